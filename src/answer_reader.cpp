@@ -1,0 +1,374 @@
+#include "answer_reader.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string_view>
+
+#include "standard_streams.hpp"
+
+#if defined(__SSE2__) && !defined(ANSWER_READER_PORTABLE_SCAN)
+#include <emmintrin.h>
+#define ANSWER_READER_SSE2 1
+#endif
+
+namespace {
+
+// The input buffer: large, so that a long answer costs few reads.
+constexpr std::size_t buffer_size = answer_buffer_size;
+char buffer[buffer_size];
+std::size_t next = 0; // the first unread byte
+std::size_t filled = 0; // the end of what has been read
+bool input_ended = false;
+byte_source source = read_standard_input;
+
+constexpr int end_of_input = -1;
+
+// Makes `count` unread bytes available, unless the input ends first, and
+// returns how many there are. A read only ever looks a few bytes ahead, so
+// moving the unread rest to the front costs next to nothing.
+std::size_t fill(std::size_t count)
+{
+    while (filled - next < count && !input_ended) {
+        std::memmove(buffer, buffer + next, filled - next);
+        filled -= next;
+        next = 0;
+        const std::size_t got = source({ buffer + filled, buffer_size - filled });
+        input_ended = got == 0;
+        filled += got;
+    }
+    return filled - next;
+}
+
+// The byte `ahead` places past the read position, or end_of_input.
+int peek(std::size_t ahead = 0)
+{
+    return fill(ahead + 1) > ahead ? static_cast<unsigned char>(buffer[next + ahead]) : end_of_input;
+}
+
+bool is_white_space(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r'); // the C locale's six
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_sign(int c)
+{
+    return c == '+' || c == '-';
+}
+
+int lower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// Long runs of white space, word bytes and digits are scanned a block at a
+// time: 16 bytes with SSE2, else 8 bytes in a 64-bit word.
+enum class byte_class { white_space, digit, zero };
+
+template <byte_class kind>
+bool is_member(char byte)
+{
+    const int c = static_cast<unsigned char>(byte);
+    if constexpr (kind == byte_class::white_space)
+        return is_white_space(c);
+    else if constexpr (kind == byte_class::digit)
+        return is_digit(c);
+    else
+        return c == '0';
+}
+
+#ifdef ANSWER_READER_SSE2
+constexpr std::size_t block_size = 16;
+
+// One bit for each byte of the block, set for the members of the class.
+// SSE2 compares only signed bytes, so a range of bytes is moved to the
+// bottom of the signed range first and compared with its top.
+template <byte_class kind>
+unsigned block_members(const char* block)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    __m128i marked;
+    if constexpr (kind == byte_class::white_space) {
+        const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+        const __m128i controls = _mm_cmplt_epi8( // '\t' to '\r' moved to -128 to -124
+            _mm_add_epi8(bytes, _mm_set1_epi8(0x80 - '\t')), _mm_set1_epi8(-128 + 5));
+        marked = _mm_or_si128(blank, controls);
+    } else if constexpr (kind == byte_class::digit) {
+        marked = _mm_cmplt_epi8( // '0' to '9' moved to -128 to -119
+            _mm_add_epi8(bytes, _mm_set1_epi8(0x80 - '0')), _mm_set1_epi8(-128 + 10));
+    } else {
+        marked = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(marked));
+}
+
+// Where a run of members (or, with `members` false, of non-members) that
+// starts the block ends in it: block_size if it fills the block.
+template <byte_class kind, bool members>
+std::size_t run_in_block(const char* block)
+{
+    const unsigned marked = block_members<kind>(block);
+    const unsigned outside = (members ? ~marked : marked) & 0xFFFFU;
+    return outside == 0 ? block_size : static_cast<std::size_t>(std::countr_zero(outside));
+}
+#else
+constexpr std::size_t block_size = 8;
+
+constexpr std::uint64_t each_byte(unsigned value)
+{
+    return 0x0101010101010101U * value;
+}
+
+constexpr std::uint64_t top_bits = each_byte(0x80);
+
+// Marks with their top bit the bytes of `word` from `low` to `high`, both
+// below 0x80. No sum carries into the next byte, so every mark is exact.
+constexpr std::uint64_t bytes_between(std::uint64_t word, unsigned low, unsigned high)
+{
+    const std::uint64_t seven_bits = word & ~top_bits;
+    const std::uint64_t at_least_low = seven_bits + each_byte(0x80 - low);
+    const std::uint64_t above_high = seven_bits + each_byte(0x7F - high);
+    return at_least_low & ~above_high & ~word & top_bits;
+}
+
+template <byte_class kind>
+std::uint64_t block_members(std::uint64_t word)
+{
+    if constexpr (kind == byte_class::white_space)
+        return bytes_between(word, '\t', '\r') | bytes_between(word, ' ', ' ');
+    else if constexpr (kind == byte_class::digit)
+        return bytes_between(word, '0', '9');
+    else
+        return bytes_between(word, '0', '0');
+}
+
+template <byte_class kind, bool members>
+std::size_t run_in_block(const char* block)
+{
+    std::uint64_t word;
+    std::memcpy(&word, block, sizeof word);
+    const std::uint64_t marked = block_members<kind>(word);
+    const std::uint64_t outside = (members ? ~marked : marked) & top_bits;
+    if (outside == 0)
+        return block_size;
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(outside)
+                                                               : std::countl_zero(outside);
+    return static_cast<std::size_t>(bit) / 8;
+}
+#endif
+
+// The length of the run at the start of `bytes` of members of the class
+// (or, with `members` false, of bytes outside it).
+template <byte_class kind, bool members>
+std::size_t run_length(const char* bytes, std::size_t size)
+{
+    std::size_t length = 0;
+    for (; size - length >= block_size; length += block_size) {
+        const std::size_t run = run_in_block<kind, members>(bytes + length);
+        if (run < block_size)
+            return length + run;
+    }
+    while (length < size && is_member<kind>(bytes[length]) == members)
+        ++length;
+    return length;
+}
+
+// Consumes the run of members (or non-members) at the read position,
+// however long it is, and returns its length.
+template <byte_class kind, bool members = true>
+std::uint64_t skip_run()
+{
+    std::uint64_t length = 0;
+    for (;;) {
+        const std::size_t run = run_length<kind, members>(buffer + next, filled - next);
+        next += run;
+        length += run;
+        if (next < filled || fill(1) == 0)
+            return length;
+    }
+}
+
+void skip_white_space()
+{
+    skip_run<byte_class::white_space>();
+}
+
+// The value of the digits at the read position, all of which it consumes.
+// Past ten significant digits it is 10^10, more than any value read needs.
+std::int64_t read_digits()
+{
+    constexpr int most_digits = 10;
+    skip_run<byte_class::zero>();
+    std::int64_t value = 0;
+    for (int digits = 0; digits < most_digits && is_digit(peek()); ++digits, ++next)
+        value = value * 10 + (peek() - '0');
+    if (skip_run<byte_class::digit>() > 0)
+        value = 10'000'000'000;
+    return value;
+}
+
+// Whether `word`, in lower case, stands at `ahead` in any case.
+bool spelled_at(std::size_t ahead, std::string_view word)
+{
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (lower(peek(ahead + i)) != word[i])
+            return false;
+    }
+    return true;
+}
+
+// An exponent counts only when digits follow the e and its sign.
+std::int64_t read_exponent()
+{
+    if (lower(peek()) != 'e')
+        return 0;
+    const int sign = peek(1);
+    const std::size_t sign_length = is_sign(sign) ? 1 : 0;
+    if (!is_digit(peek(1 + sign_length)))
+        return 0;
+    next += 1 + sign_length;
+    const std::int64_t value = read_digits();
+    return sign == '-' ? -value : value;
+}
+
+// A float's nearest value depends on the digits past the first 113
+// significant ones only through whether they are all zeros: no halfway point
+// between two floats has more. A 1 in their place settles the rounding just
+// as they would, so a few kept digits stand for any number of them.
+constexpr std::size_t digits_kept = 120;
+
+// The digits, point and exponent of an unsigned decimal at the read
+// position, which begins with a digit or a point and a digit.
+float read_unsigned_decimal()
+{
+    char text[2 + digits_kept + 1 + 1 + 8] = "0."; // "0.", digits, a 1, "e" and the exponent
+    std::size_t kept = 0;
+    bool dropped_nonzero = false;
+    std::int64_t exponent = 0; // the value is 0.<kept digits> times ten to it
+
+    const auto take_digits = [&](bool fraction) {
+        if (kept == 0) {
+            const auto zeros = static_cast<std::int64_t>(skip_run<byte_class::zero>());
+            exponent -= fraction ? zeros : 0;
+        }
+        for (; kept < digits_kept && is_digit(peek()); ++kept, ++next) {
+            text[2 + kept] = static_cast<char>(peek());
+            exponent += fraction ? 0 : 1;
+        }
+        std::uint64_t dropped = dropped_nonzero ? 0 : skip_run<byte_class::zero>();
+        if (is_digit(peek())) {
+            dropped_nonzero = true;
+            dropped += skip_run<byte_class::digit>();
+        }
+        exponent += fraction ? 0 : static_cast<std::int64_t>(dropped);
+    };
+
+    take_digits(false);
+    if (peek() == '.') {
+        ++next;
+        take_digits(true);
+    }
+    exponent += read_exponent();
+    if (kept == 0)
+        return 0.0F;
+
+    std::size_t length = 2 + kept;
+    if (dropped_nonzero)
+        text[length++] = '1';
+    text[length++] = 'e';
+    constexpr std::int64_t far_out = 99'999; // past any float, either way
+    const auto end = std::to_chars(text + length, std::end(text) - 1,
+        std::clamp(exponent, -far_out, far_out));
+    *end.ptr = '\0';
+    return std::strtof(text, nullptr);
+}
+
+// A cut word ends before its last character where that would be split: where
+// the last lead byte among its last three bytes announces more bytes than
+// the word holds from it on.
+std::size_t whole_characters_length(std::span<const char> kept)
+{
+    for (std::size_t back = 1; back <= 3 && back <= kept.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(kept[kept.size() - back]);
+        const std::size_t announced = byte >= 0xF8 ? 0
+            : byte >= 0xF0                         ? 4
+            : byte >= 0xE0                         ? 3
+            : byte >= 0xC0                         ? 2
+                                                   : 0;
+        if (announced != 0)
+            return announced > back ? kept.size() - back : kept.size();
+    }
+    return kept.size();
+}
+
+} // namespace
+
+void read_answers_from(byte_source new_source)
+{
+    source = new_source;
+    next = 0;
+    filled = 0;
+    input_ended = false;
+}
+
+void read_integer(std::int32_t& field)
+{
+    skip_white_space();
+    const int sign = peek();
+    const std::size_t sign_length = is_sign(sign) ? 1 : 0;
+    if (!is_digit(peek(sign_length)))
+        return;
+    next += sign_length;
+    const std::int64_t magnitude = read_digits();
+    field = static_cast<std::int32_t>(std::clamp<std::int64_t>(sign == '-' ? -magnitude : magnitude,
+        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void read_word(std::span<char, 32> field)
+{
+    skip_white_space();
+    std::size_t length = 0;
+    for (int c = peek(); length < field.size() - 1 && c != end_of_input && !is_white_space(c);
+         c = peek()) {
+        field[length++] = static_cast<char>(c);
+        ++next;
+    }
+    if (length == 0)
+        return;
+    if (skip_run<byte_class::white_space, false>() > 0)
+        length = whole_characters_length(field.first(length));
+    field[length] = '\0';
+}
+
+void read_decimal(float& field)
+{
+    skip_white_space();
+    const int sign = peek();
+    const std::size_t sign_length = is_sign(sign) ? 1 : 0;
+    float value = 0;
+    if (is_digit(peek(sign_length)) || (peek(sign_length) == '.' && is_digit(peek(sign_length + 1)))) {
+        next += sign_length;
+        value = read_unsigned_decimal();
+    } else if (spelled_at(sign_length, "infinity")) {
+        next += sign_length + 8;
+        value = std::numeric_limits<float>::infinity();
+    } else if (spelled_at(sign_length, "inf")) {
+        next += sign_length + 3;
+        value = std::numeric_limits<float>::infinity();
+    } else if (spelled_at(sign_length, "nan")) {
+        next += sign_length + 3;
+        value = std::numeric_limits<float>::quiet_NaN();
+    } else {
+        return;
+    }
+    field = sign == '-' ? -value : value;
+}

@@ -1,0 +1,107 @@
+#include "standard_streams.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+void write_standard_output(std::string_view bytes);
+
+char output[4096];
+std::size_t output_used = 0;
+byte_sink output_sink = write_standard_output;
+
+// Waits until `fd` is ready for `events`; false if it never will be.
+bool wait_for(int fd, short events)
+{
+    pollfd watched { fd, events, 0 };
+    while (poll(&watched, 1, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return (watched.revents & POLLNVAL) == 0;
+}
+
+[[noreturn]] void fail_writing(int error)
+{
+    constexpr std::string_view prefix = "personal-details: write error: ";
+    char message[256];
+    const std::string_view reason = std::strerror(error);
+    const std::size_t length = std::min(reason.size(), sizeof message - prefix.size() - 1);
+    std::memcpy(message, prefix.data(), prefix.size());
+    std::memcpy(message + prefix.size(), reason.data(), length);
+    message[prefix.size() + length] = '\n';
+    (void)!write(STDERR_FILENO, message, prefix.size() + length + 1);
+    std::_Exit(EXIT_FAILURE);
+}
+
+void write_standard_output(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written == 0) {
+            fail_writing(ENOSPC); // a device that takes nothing is full
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_for(STDOUT_FILENO, POLLOUT))
+                fail_writing(EBADF);
+        } else if (errno != EINTR) {
+            fail_writing(errno);
+        }
+    }
+}
+
+} // namespace
+
+std::size_t read_standard_input(std::span<char> into)
+{
+    flush_output();
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, into.data(), into.size());
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_for(STDIN_FILENO, POLLIN))
+                return 0;
+        } else if (errno != EINTR) {
+            return 0;
+        }
+    }
+}
+
+void write_output(std::string_view text)
+{
+    if (text.size() > sizeof output - output_used) {
+        flush_output();
+        if (text.size() > sizeof output) {
+            output_sink(text);
+            return;
+        }
+    }
+    std::memcpy(output + output_used, text.data(), text.size());
+    output_used += text.size();
+}
+
+void flush_output()
+{
+    if (output_used > 0) {
+        output_sink({ output, output_used });
+        output_used = 0;
+    }
+}
+
+int finish_output()
+{
+    flush_output();
+    return EXIT_SUCCESS;
+}
+
+void send_output_to(byte_sink sink)
+{
+    output_used = 0;
+    output_sink = sink;
+}

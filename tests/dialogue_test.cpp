@@ -1,0 +1,78 @@
+// The dialogue as a person at a terminal, or a program over pipes, has it:
+// each answer given only once its prompt has appeared.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.hpp"
+
+namespace {
+
+// The terminal shows line breaks as CR LF.
+std::string screen_text(std::string seen)
+{
+    for (std::size_t at; (at = seen.find("\r\n")) != std::string::npos;)
+        seen.replace(at, 2, "\n");
+    return seen;
+}
+
+const char* const prompts[] = { "Input No. :", "Input Your Name :", "Input Your Age :",
+    "Input Your High :", "Input Your Weight :" };
+const char* const answers[] = { "7\n", "Ann\n", "20\n", "170\n", "60\n" };
+
+const std::string report = "----------Program By . Ann:  No: 7----------\n"
+                           "----------Welocome everyone.--------------------\n"
+                           "Your No. 7\n"
+                           ":Your Name. Ann\n"
+                           ":Your Age. 20\n"
+                           ":Your High. 170.000000\n"
+                           ":Your Weight. 60.000000\n"
+                           ":--------------------";
+
+void answer_each_prompt(session& run)
+{
+    for (std::size_t i = 0; i < std::size(prompts); ++i) {
+        ASSERT_TRUE(wait_for(run, prompts[i])) << "no prompt " << i + 1 << " in:\n" << run.seen;
+        type(run, answers[i]);
+    }
+}
+
+TEST(Dialogue, OnATerminalShowsEachPromptAndAnEmptyLineBetweenThem)
+{
+    session run = start_on_terminal();
+    answer_each_prompt(run);
+    EXPECT_EQ(finish(run), 0);
+    EXPECT_EQ(screen_text(run.seen),
+        "Input No. :7\n\nInput Your Name :Ann\n\nInput Your Age :20\n\nInput Your High :170\n\n"
+        "Input Your Weight :60\n"
+            + report);
+}
+
+TEST(Dialogue, OnATerminalTheEndOfInputKeyEndsTheWaiting)
+{
+    session run = start_on_terminal();
+    ASSERT_TRUE(wait_for(run, "Input No. :"));
+    type(run, "7\n");
+    ASSERT_TRUE(wait_for(run, "Input Your Name :"));
+    type(run, "\x04");
+    EXPECT_EQ(finish(run), 0);
+    EXPECT_EQ(screen_text(run.seen),
+        "Input No. :7\n\nInput Your Name :\nInput Your Age :\nInput Your High :\n"
+        "Input Your Weight :----------Program By . :  No: 7----------\n"
+        "----------Welocome everyone.--------------------\n"
+        "Your No. 7\n:Your Name. \n:Your Age. 0\n:Your High. 0.000000\n:Your Weight. 0.000000\n"
+        ":--------------------");
+}
+
+TEST(Dialogue, OverPipesEachPromptArrivesBeforeTheWait)
+{
+    session run = start_over_pipes();
+    answer_each_prompt(run);
+    EXPECT_EQ(finish(run), 0);
+    EXPECT_EQ(run.seen,
+        "Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :\nInput Your Weight :"
+            + report);
+}
+
+} // namespace

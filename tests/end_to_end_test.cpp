@@ -1,0 +1,167 @@
+// Input bytes to output bytes and exit status, the program run as a whole.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "expected_report.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string worked_example_output = "Input No. :\nInput Your Name :\nInput Your Age :"
+                                          "\nInput Your High :\nInput Your Weight :"
+                                          "----------Program By . Ann:  No: 7----------\n"
+                                          "----------Welocome everyone.--------------------\n"
+                                          "Your No. 7\n"
+                                          ":Your Name. Ann\n"
+                                          ":Your Age. 20\n"
+                                          ":Your High. 170.000000\n"
+                                          ":Your Weight. 60.000000\n"
+                                          ":--------------------";
+
+TEST(Program, WritesTheWorkedExampleByteForByte)
+{
+    const program_run run = run_program({ .input = "7\nAnn\n20\n170\n60\n" });
+    EXPECT_EQ(run.output, worked_example_output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+struct answers_case {
+    const char* label;
+    std::string input;
+    const char* number;
+    std::string name;
+    const char* age;
+    const char* height;
+    const char* weight;
+};
+
+const std::string zeros300(300, '0');
+
+const answers_case answers_cases[] = {
+    { "one line, blanks between", "7 Ann 20 170 60", "7", "Ann", "20", "170.000000", "60.000000" },
+    { "CRLF, tabs, vertical tabs and form feeds", "\r\n7\r\n\tAnn\v\f20\r\n170\r\n60\r\n", "7", "Ann",
+        "20", "170.000000", "60.000000" },
+    { "empty input", "", "0", "", "0", "0.000000", "0.000000" },
+    { "only white space", " \n\t\n", "0", "", "0", "0.000000", "0.000000" },
+    { "a word as the number becomes the name", "abc\n20\n170\n60\n", "0", "abc", "20", "170.000000",
+        "60.000000" },
+    { "a name of two words", "7\nAnn Lee\n20\n", "7", "Ann", "0", "0.000000", "0.000000" },
+    { "a fraction as the age", "7\nAnn\n12.5\n60\n", "7", "Ann", "12", "0.500000", "60.000000" },
+    { "signs", "+7\nAnn\n-3\n-1.5\n+60\n", "7", "Ann", "-3", "-1.500000", "60.000000" },
+    { "negative number, zero and zero height", "-5 x -0 -0 0", "-5", "x", "0", "-0.000000",
+        "0.000000" },
+    { "integers saturate", "99999999999 x -99999999999", "2147483647", "x", "-2147483648",
+        "0.000000", "0.000000" },
+    { "integers at the edge of the range", "2147483647 x -2147483648", "2147483647", "x",
+        "-2147483648", "0.000000", "0.000000" },
+    { "leading zeros", "0007 x 000000000000000000000000042 0000.5 00", "7", "x", "42", "0.500000",
+        "0.000000" },
+    { "a float shows its own value", "1 x 2 70.3 0.1", "1", "x", "2", "70.300003", "0.100000" },
+    { "a halfway case settled far to the right", "1 x 2 16777217." + zeros300 + "1 16777217." + zeros300,
+        "1", "x", "2", "16777218.000000", "16777216.000000" },
+    { "beyond the float range", "1 x 2 3.4028235e38 -3.4028236e38", "1", "x", "2",
+        "340282346638528859811704183484516925440.000000", "-inf" },
+    { "below it", "1 x 2 1e-46 -1e-99999999999", "1", "x", "2", "0.000000", "-0.000000" },
+    { "exponents", "1 x 2 -.5e-1 1.5E+2", "1", "x", "2", "-0.050000", "150.000000" },
+    { "infinities in any case", "1 x 2 INF -Infinity", "1", "x", "2", "inf", "-inf" },
+    { "not-a-numbers", "1 x 2 nan -NaN", "1", "x", "2", "nan", "-nan" },
+    { "an unfinished infinity leaves the rest", "1 x 2 infinit 5", "1", "x", "2", "inf", "0.000000" },
+    { "hexadecimal is not read", "0x1p3 5 0x8 5", "0", "x1p3", "5", "0.000000", "0.000000" },
+    { "a lone sign stays unread", "+ 7 20 1e+ 60", "0", "+", "7", "20.000000", "1.000000" },
+    { "a lone point stays unread", "1 x 2 . 5", "1", "x", "2", "0.000000", "0.000000" },
+    { "a trailing point belongs to the number", "1 x 2 5. 6.e", "1", "x", "2", "5.000000",
+        "6.000000" },
+    { "a long name is cut at 31 bytes, its rest passed over",
+        std::string(40, 'a') + " 20 1 2", "0", std::string(31, 'a'), "20", "1.000000",
+        "2.000000" },
+    { "the cut moves before a split two-byte character",
+        "1 " + std::string(30, 'a') + "\xC3\xA9z 20", "1", std::string(30, 'a'), "20", "0.000000",
+        "0.000000" },
+    { "the cut moves before a split four-byte character",
+        "1 " + std::string(28, 'a') + "\xF0\x9F\x98\x80z 20", "1", std::string(28, 'a'), "20",
+        "0.000000", "0.000000" },
+    { "a character that fits stays", "1 " + std::string(29, 'a') + "\xC3\xA9zzz 20", "1",
+        std::string(29, 'a') + "\xC3\xA9", "20", "0.000000", "0.000000" },
+    { "a NUL byte ends the name as shown", "1 A\0B 20"s, "1", "A", "20", "0.000000", "0.000000" },
+};
+
+void PrintTo(const answers_case& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class Answers : public testing::TestWithParam<answers_case> { };
+
+TEST_P(Answers, AreReadAndReported)
+{
+    const answers_case& row = GetParam();
+    const program_run run = run_program({ .input = row.input });
+    EXPECT_EQ(run.output, expected_report(row.number, row.name, row.age, row.height, row.weight));
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Answers, testing::ValuesIn(answers_cases),
+    [](const testing::TestParamInfo<answers_case>& test) {
+        std::string label = test.param.label;
+        for (char& c : label)
+            c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        return label;
+    });
+
+TEST(Program, IgnoresItsArguments)
+{
+    const program_run run = run_program({ .input = "7\nAnn\n20\n170\n60\n",
+        .arguments = { "--help", "-x", "", "Ann" } });
+    EXPECT_EQ(run.output, worked_example_output);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Program, TakesAnswersArrivingOneByteAtATime)
+{
+    const program_run run
+        = run_program({ .input = "7\nAnn\n20\n170\n60\n", .input_byte_by_byte = true });
+    EXPECT_EQ(run.output, worked_example_output);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Program, TakesAClosedOrUnreadableInputForAnEmptyOne)
+{
+    const std::string empty_report = expected_report("0", "", "0", "0.000000", "0.000000");
+    for (const run_setup& setup : { run_setup { .close_input = true }, run_setup { .input_path = "/" } }) {
+        const program_run run = run_program(setup);
+        EXPECT_EQ(run.output, empty_report);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(Program, SaysSoWhenItsOutputCannotBeWritten)
+{
+    const program_run full = run_program({ .input = "7\nAnn\n", .output_path = "/dev/full" });
+    EXPECT_EQ(full.errors, "personal-details: write error: No space left on device\n");
+    EXPECT_EQ(full.status, 1);
+
+    const program_run closed = run_program({ .input = "7\nAnn\n", .close_output = true });
+    EXPECT_EQ(closed.errors, "personal-details: write error: Bad file descriptor\n");
+    EXPECT_EQ(closed.status, 1);
+}
+
+TEST(Program, LeavesABrokenPipeToSigpipe)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);
+    const program_run run = run_program({ .input = "7\n", .output_fd = pipe_ends[1] });
+    close(pipe_ends[1]);
+    EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.errors, "");
+}
+
+} // namespace

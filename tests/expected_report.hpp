@@ -1,0 +1,22 @@
+// The output of a run whose answers come from a file or a pipe: the five
+// prompts, then the report of what was read, each detail as it is shown.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline std::string expected_report(std::string_view number, std::string_view name,
+    std::string_view age, std::string_view height, std::string_view weight)
+{
+    std::string text = "Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :"
+                       "\nInput Your Weight :";
+    text.append("----------Program By . ").append(name).append(":  No: ").append(number);
+    text.append("----------\n----------Welocome everyone.--------------------\n");
+    text.append("Your No. ").append(number).append("\n:");
+    text.append("Your Name. ").append(name).append("\n:");
+    text.append("Your Age. ").append(age).append("\n:");
+    text.append("Your High. ").append(height).append("\n:");
+    text.append("Your Weight. ").append(weight).append("\n:");
+    text.append("--------------------");
+    return text;
+}

@@ -1,0 +1,200 @@
+#include "program_runner.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A file that holds `bytes`, read from its start.
+int file_holding(std::string_view bytes)
+{
+    FILE* file = std::tmpfile();
+    const int fd = dup(fileno(file));
+    std::fclose(file);
+    if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string contents(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+}
+
+// In the child: becomes the program, with its arguments.
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv { const_cast<char*>(PERSONAL_DETAILS_PATH) };
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+void move_fd(int from, int to)
+{
+    if (from != to) {
+        dup2(from, to);
+        close(from);
+    }
+}
+
+int end_status(pid_t pid, int* ended_by = nullptr)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    if (ended_by != nullptr)
+        *ended_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+program_run run_program(const run_setup& setup)
+{
+    const int output = file_holding("");
+    const int errors = file_holding("");
+    int feed[2] = { -1, -1 };
+    if (setup.input_byte_by_byte && pipe(feed) != 0)
+        std::abort();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setup.close_input)
+            close(STDIN_FILENO);
+        else if (setup.input_byte_by_byte)
+            move_fd(feed[0], STDIN_FILENO);
+        else if (setup.input_path != nullptr)
+            move_fd(open(setup.input_path, O_RDONLY), STDIN_FILENO);
+        else
+            move_fd(file_holding(setup.input), STDIN_FILENO);
+        if (setup.close_output)
+            close(STDOUT_FILENO);
+        else if (setup.output_fd >= 0)
+            dup2(setup.output_fd, STDOUT_FILENO);
+        else if (setup.output_path != nullptr)
+            move_fd(open(setup.output_path, O_WRONLY), STDOUT_FILENO);
+        else
+            dup2(output, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        if (setup.input_byte_by_byte)
+            close(feed[1]);
+        exec_program(setup.arguments);
+    }
+
+    if (setup.input_byte_by_byte) {
+        close(feed[0]);
+        for (const char byte : setup.input) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (write(feed[1], &byte, 1) != 1)
+                break;
+        }
+        close(feed[1]);
+    }
+    program_run run;
+    run.status = end_status(pid, &run.signal);
+    run.output = contents(output);
+    run.errors = contents(errors);
+    return run;
+}
+
+session start_over_pipes()
+{
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0 || pipe(output) != 0)
+        std::abort();
+    session run;
+    run.pid = fork();
+    if (run.pid == 0) {
+        close(input[1]);
+        close(output[0]);
+        move_fd(input[0], STDIN_FILENO);
+        move_fd(output[1], STDOUT_FILENO);
+        exec_program({});
+    }
+    close(input[0]);
+    close(output[1]);
+    run.to_program = input[1];
+    run.from_program = output[0];
+    return run;
+}
+
+session start_on_terminal()
+{
+    session run;
+    int terminal = -1;
+    run.pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (run.pid == 0)
+        exec_program({});
+    run.to_program = terminal;
+    run.from_program = terminal;
+    return run;
+}
+
+namespace {
+
+// Reads what is there, waiting until `deadline`; false at the end of the
+// output or past the deadline.
+bool read_more(session& run, std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd watched { run.from_program, POLLIN, 0 };
+    if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0)
+        return false;
+    char chunk[4096];
+    const ssize_t got = read(run.from_program, chunk, sizeof chunk);
+    if (got <= 0)
+        return false; // a terminal whose program has gone says EIO
+    run.seen.append(chunk, static_cast<std::size_t>(got));
+    return true;
+}
+
+} // namespace
+
+bool wait_for(session& run, std::string_view text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!std::string_view(run.seen).ends_with(text)) {
+        if (!read_more(run, deadline))
+            return false;
+    }
+    return true;
+}
+
+void type(session& run, std::string_view keys)
+{
+    if (write(run.to_program, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        std::abort();
+}
+
+int finish(session& run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (read_more(run, deadline)) { }
+    if (std::chrono::steady_clock::now() >= deadline)
+        kill(run.pid, SIGKILL);
+    if (run.to_program != run.from_program)
+        close(run.to_program);
+    close(run.from_program);
+    return end_status(run.pid);
+}

@@ -1,0 +1,54 @@
+// Runs the built program as a user would: with input from a file, a pipe or
+// a terminal, and its output captured.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+struct program_run {
+    std::string output;
+    std::string errors;
+    int status = -1; // the exit status, or -1 when a signal ended the run
+    int signal = 0; // the signal that ended it, if one did
+};
+
+struct run_setup {
+    std::string input {}; // standard input: these bytes, from a file
+    const char* input_path = nullptr; // or this file
+    bool close_input = false; // or no standard input at all
+    bool input_byte_by_byte = false; // or the bytes through a pipe, one write each
+    const char* output_path = nullptr; // standard output to this file, not captured
+    int output_fd = -1; // or this descriptor of the test's
+    bool close_output = false; // or no standard output at all
+    std::vector<std::string> arguments {};
+};
+
+// Runs the program to its end.
+program_run run_program(const run_setup& setup);
+
+// A run in progress whose input and output the test holds: over two pipes,
+// or on a pseudo-terminal, with the test at the terminal's keyboard.
+struct session {
+    pid_t pid = -1;
+    int to_program = -1;
+    int from_program = -1;
+    std::string seen; // all the output so far
+};
+
+session start_over_pipes();
+session start_on_terminal();
+
+constexpr std::chrono::seconds patience { 10 };
+
+// Reads output until what has been seen ends with `text`; false if it does
+// not come within the patience.
+bool wait_for(session& run, std::string_view text);
+
+void type(session& run, std::string_view keys);
+
+// Reads the rest of the output; the exit status, or -1 when the run does not
+// end within the patience (it is then killed) or a signal ends it.
+int finish(session& run);
