@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test clean
+.PHONY: build run test sanitize fuzz bench clean
 
 build:
 	cmake --preset release
@@ -13,5 +13,25 @@ test:
 	cmake --build --preset dev -j
 	ctest --preset dev -j 4
 
+sanitize:
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j
+	ctest --preset sanitize -j 4
+
+FUZZ_SECONDS ?= 60
+
+# Runs the fuzzer from the seeds; a finding is saved in build/fuzz and fails.
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j
+	mkdir -p build/fuzz/corpus
+	build/fuzz/tests/fuzz/dialogue_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
+
 clean:
 	rm -rf build
+
+BENCH_SIZE ?= 1G
+
+bench: build
+	bench/run.sh build/release/personal-details $(BENCH_SIZE)

@@ -13,7 +13,7 @@ int main(void)
 	printf("Input No. :");
 	scanf("%d", &no);
 	printf("\nInput Your Name :");
-	scanf("%31s", name);
+	scanf("%31s%*[^ \t\n\v\f\r]", name); /* the rest of a long name is passed over */
 	printf("\nInput Your Age :");
 	scanf("%d", &Age);
 	printf("\nInput Your High :");

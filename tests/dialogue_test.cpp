@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/wait.h>
 
 #include "program_runner.hpp"
 
@@ -63,6 +65,34 @@ TEST(Dialogue, OnATerminalTheEndOfInputKeyEndsTheWaiting)
         "----------Welocome everyone.--------------------\n"
         "Your No. 7\n:Your Name. \n:Your Age. 0\n:Your High. 0.000000\n:Your Weight. 0.000000\n"
         ":--------------------");
+}
+
+TEST(Dialogue, StoppedAndContinuedAtAPromptStillReadsTheAnswer)
+{
+    session run = start_on_terminal();
+    ASSERT_TRUE(wait_for(run, "Input No. :"));
+    type(run, "7\n");
+    ASSERT_TRUE(wait_for(run, "Input Your Name :"));
+    kill(run.pid, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(waitpid(run.pid, &status, WUNTRACED), run.pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    kill(run.pid, SIGCONT);
+    for (std::size_t i = 1; i < std::size(prompts); ++i) {
+        ASSERT_TRUE(wait_for(run, prompts[i])) << run.seen;
+        type(run, answers[i]);
+    }
+    EXPECT_EQ(finish(run), 0);
+    EXPECT_TRUE(screen_text(run.seen).ends_with("Input Your Weight :60\n" + report)) << run.seen;
+}
+
+TEST(Dialogue, ATerminalHungUpUnderItEndsTheRun)
+{
+    for (const bool ignoring_hangups : { false, true }) {
+        session run = start_on_terminal(ignoring_hangups);
+        ASSERT_TRUE(wait_for(run, "Input No. :"));
+        EXPECT_TRUE(hang_up(run)) << (ignoring_hangups ? "ignoring hangups" : "");
+    }
 }
 
 TEST(Dialogue, OverPipesEachPromptArrivesBeforeTheWait)

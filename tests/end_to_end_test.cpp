@@ -88,6 +88,9 @@ const answers_case answers_cases[] = {
         "0.000000", "0.000000" },
     { "a character that fits stays", "1 " + std::string(29, 'a') + "\xC3\xA9zzz 20", "1",
         std::string(29, 'a') + "\xC3\xA9", "20", "0.000000", "0.000000" },
+    { "a sequence broken in the input is cut once, before its last lead byte",
+        "1 " + std::string(28, 'a') + "\xF5\xCD\xCFz 20", "1", std::string(28, 'a') + "\xF5\xCD",
+        "20", "0.000000", "0.000000" },
     { "a NUL byte ends the name as shown", "1 A\0B 20"s, "1", "A", "20", "0.000000", "0.000000" },
 };
 
@@ -114,6 +117,43 @@ INSTANTIATE_TEST_SUITE_P(Program, Answers, testing::ValuesIn(answers_cases),
             c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
         return label;
     });
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
+// 256 MiB through a pipe, under a 64 MiB limit on the address space: no
+// answer is ever held whole.
+TEST(Program, ReadsLargeInputInSmallMemory)
+{
+    if (under_address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space";
+    constexpr std::size_t size = std::size_t { 256 } << 20;
+    const std::string example = expected_report("7", "Ann", "20", "170.000000", "60.000000");
+    const struct {
+        const char* label;
+        run_setup setup;
+        std::string output;
+    } runs[] = {
+        { "blank lines before the name",
+            { .input = "7", .filler = " \t\r\n", .filler_size = size, .tail = "Ann 20 170 60" },
+            example },
+        { "an overlong name", { .input = "7 ", .filler = "a", .filler_size = size, .tail = " 20 170 60" },
+            expected_report("7", std::string(31, 'a'), "20", "170.000000", "60.000000") },
+        { "a long number", { .filler = "0", .filler_size = size, .tail = "7 Ann 20 170 60" }, example },
+        { "a long fraction",
+            { .input = "7 Ann 20 170.", .filler = "0", .filler_size = size, .tail = "1 60" }, example },
+    };
+    for (auto run : runs) {
+        run.setup.address_space = std::size_t { 64 } << 20;
+        const program_run result = run_program(run.setup);
+        EXPECT_EQ(result.output, run.output) << run.label;
+        EXPECT_EQ(result.errors, "") << run.label;
+        EXPECT_EQ(result.status, 0) << run.label;
+    }
+}
 
 TEST(Program, IgnoresItsArguments)
 {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +27,17 @@ int file_holding(std::string_view bytes)
     return fd;
 }
 
+bool write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 std::string contents(int fd)
 {
     std::string text;
@@ -38,8 +50,12 @@ std::string contents(int fd)
 }
 
 // In the child: becomes the program, with its arguments.
-[[noreturn]] void exec_program(const std::vector<std::string>& arguments)
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments, std::size_t address_space = 0)
 {
+    if (address_space != 0) {
+        const rlimit limit { address_space, address_space };
+        setrlimit(RLIMIT_AS, &limit);
+    }
     std::vector<char*> argv { const_cast<char*>(PERSONAL_DETAILS_PATH) };
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -72,15 +88,17 @@ program_run run_program(const run_setup& setup)
 {
     const int output = file_holding("");
     const int errors = file_holding("");
+    const bool through_pipe = setup.input_byte_by_byte || setup.filler_size > 0;
     int feed[2] = { -1, -1 };
-    if (setup.input_byte_by_byte && pipe(feed) != 0)
+    if (through_pipe && pipe(feed) != 0)
         std::abort();
+    signal(SIGPIPE, SIG_IGN); // a program that stops reading early is no failure of ours
 
     const pid_t pid = fork();
     if (pid == 0) {
         if (setup.close_input)
             close(STDIN_FILENO);
-        else if (setup.input_byte_by_byte)
+        else if (through_pipe)
             move_fd(feed[0], STDIN_FILENO);
         else if (setup.input_path != nullptr)
             move_fd(open(setup.input_path, O_RDONLY), STDIN_FILENO);
@@ -95,20 +113,34 @@ program_run run_program(const run_setup& setup)
         else
             dup2(output, STDOUT_FILENO);
         dup2(errors, STDERR_FILENO);
-        if (setup.input_byte_by_byte)
+        if (through_pipe)
             close(feed[1]);
-        exec_program(setup.arguments);
+        exec_program(setup.arguments, setup.address_space);
     }
 
-    if (setup.input_byte_by_byte) {
+    if (through_pipe)
         close(feed[0]);
+    if (setup.input_byte_by_byte) {
         for (const char byte : setup.input) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (write(feed[1], &byte, 1) != 1)
                 break;
         }
-        close(feed[1]);
+    } else if (through_pipe) {
+        std::string chunk;
+        while (chunk.size() < std::size_t { 1 } << 16)
+            chunk += setup.filler;
+        bool reading = write_all(feed[1], setup.input);
+        for (std::size_t left = setup.filler_size; reading && left > 0;) {
+            const std::size_t size = std::min(left, chunk.size());
+            reading = write_all(feed[1], { chunk.data(), size });
+            left -= size;
+        }
+        if (reading)
+            write_all(feed[1], setup.tail);
     }
+    if (through_pipe)
+        close(feed[1]);
     program_run run;
     run.status = end_status(pid, &run.signal);
     run.output = contents(output);
@@ -138,13 +170,16 @@ session start_over_pipes()
     return run;
 }
 
-session start_on_terminal()
+session start_on_terminal(bool ignoring_hangups)
 {
     session run;
     int terminal = -1;
     run.pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (run.pid == 0)
+    if (run.pid == 0) {
+        if (ignoring_hangups)
+            signal(SIGHUP, SIG_IGN); // as under nohup
         exec_program({});
+    }
     run.to_program = terminal;
     run.from_program = terminal;
     return run;
@@ -197,4 +232,20 @@ int finish(session& run)
         close(run.to_program);
     close(run.from_program);
     return end_status(run.pid);
+}
+
+bool hang_up(session& run)
+{
+    close(run.from_program);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    while (waitpid(run.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }

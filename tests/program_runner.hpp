@@ -20,10 +20,16 @@ struct run_setup {
     const char* input_path = nullptr; // or this file
     bool close_input = false; // or no standard input at all
     bool input_byte_by_byte = false; // or the bytes through a pipe, one write each
+    // or, through a pipe, `input`, then `filler` over and over for
+    // filler_size bytes, then `tail`
+    std::string filler {};
+    std::size_t filler_size = 0;
+    std::string tail {};
     const char* output_path = nullptr; // standard output to this file, not captured
     int output_fd = -1; // or this descriptor of the test's
     bool close_output = false; // or no standard output at all
     std::vector<std::string> arguments {};
+    std::size_t address_space = 0; // a limit on the program's address space, in bytes
 };
 
 // Runs the program to its end.
@@ -39,7 +45,7 @@ struct session {
 };
 
 session start_over_pipes();
-session start_on_terminal();
+session start_on_terminal(bool ignoring_hangups = false);
 
 constexpr std::chrono::seconds patience { 10 };
 
@@ -48,6 +54,10 @@ constexpr std::chrono::seconds patience { 10 };
 bool wait_for(session& run, std::string_view text);
 
 void type(session& run, std::string_view keys);
+
+// Closes the terminal under the program; true if the run then ends within
+// the patience (it is killed otherwise).
+bool hang_up(session& run);
 
 // Reads the rest of the output; the exit status, or -1 when the run does not
 // end within the patience (it is then killed) or a signal ends it.

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Measures the program side by side with the plain C one (baseline.c, scanf
+# and printf) and prints one table of ratios.
+#   bench/run.sh PROGRAM [SIZE]    SIZE of each large input, 1G by default
+set -euo pipefail
+
+program=$(realpath "$1")
+size=$(numfmt --from=iec "${2:-1G}")
+here=$(dirname "$(realpath "$0")")
+work=$(dirname "$program")/bench
+mkdir -p "$work"
+cd "$work"
+
+cc -O2 -o baseline "$here/baseline.c"
+baseline=$work/baseline
+
+printf '7\nAnn\n20\n170\n60\n' > scripted.txt
+: > empty.txt
+
+# The large inputs, each with the small one whose output it must give.
+if [ "$(stat -c %s blank-lines.txt 2>/dev/null)" != "$size" ]; then
+    { printf '7'; { yes $' \t \r' || true; } | head -c $((size - 15)); printf 'Ann 20 170 60\n'; } > blank-lines.txt
+    { printf '7 '; head -c $((size - 13)) /dev/zero | tr '\0' 'a'; printf ' 20 170 60\n'; } > long-name.txt
+    { head -c $((size - 16)) /dev/zero | tr '\0' '0'; printf '7 Ann 20 170 60\n'; } > long-number.txt
+fi
+printf '7\n\t\r\nAnn 20 170 60\n' > blank-lines.small
+printf '7 %s 20 170 60\n' "$(head -c 100 /dev/zero | tr '\0' 'a')" > long-name.small
+printf '0007 Ann 20 170 60\n' > long-number.small
+
+instructions() { # PROGRAM INPUT
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" < "$2" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+
+peak_kib() { # PROGRAM INPUT: the median of several runs
+    for _ in 1 2 3 4 5 6 7; do
+        /usr/bin/time -f %M "$1" < "$2" 2>&1 >/dev/null | tail -n 1
+    done | sort -n | sed -n 4p
+}
+
+median_seconds() { # RUNS COMMAND...: the median wall time of each command, one a line
+    local runs=$1
+    shift
+    hyperfine --style none --warmup 3 --runs "$runs" --export-json times.json "$@" >/dev/null 2>&1
+    sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' times.json
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.2f MiB", k / 1024 }'; }
+
+echo "Ratios to the plain C program (scanf and printf, -O2), measured side by side in one run."
+echo
+echo "| run | instructions | peak memory | wall time |"
+echo "|---|---|---|---|"
+for input in scripted empty; do
+    mine=$(instructions "$program" $input.txt)
+    theirs=$(instructions "$baseline" $input.txt)
+    my_peak=$(peak_kib "$program" $input.txt)
+    their_peak=$(peak_kib "$baseline" $input.txt)
+    mapfile -t times < <(median_seconds 300 "$program < $input.txt" "$baseline < $input.txt")
+    printf '| %s input | %s (%s / %s) | %s (%s / %s) | %s |\n' "$input" \
+        "$(ratio "$mine" "$theirs")" "$mine" "$theirs" \
+        "$(ratio "$my_peak" "$their_peak")" "$(mib "$my_peak")" "$(mib "$their_peak")" \
+        "$(ratio "${times[0]}" "${times[1]}")"
+done
+
+echo
+echo "Large inputs of $(numfmt --to=iec "$size") bytes: wall time as a ratio to \`wc -l\` on the same file and to the C program."
+echo
+echo "| input | time / wc -l | time / C program | peak memory | C program's peak memory | output |"
+echo "|---|---|---|---|---|---|"
+for input in blank-lines long-name long-number; do
+    mapfile -t times < <(median_seconds 5 "wc -l < $input.txt" "$program < $input.txt" \
+        "$baseline < $input.txt")
+    if cmp -s <("$program" < $input.txt) <("$program" < $input.small); then
+        output="as for the small input"
+    else
+        output="DIFFERS from the small input's"
+    fi
+    printf '| %s | %s | %s | %s | %s | %s |\n' "$input" \
+        "$(ratio "${times[1]}" "${times[0]}")" "$(ratio "${times[1]}" "${times[2]}")" \
+        "$(mib "$(peak_kib "$program" $input.txt)")" "$(mib "$(peak_kib "$baseline" $input.txt)")" \
+        "$output"
+done
