@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test sanitize fuzz bench clean
+.PHONY: build run test sanitize fuzz bench install package lint clean
 
 build:
 	cmake --preset release
@@ -27,6 +27,19 @@ fuzz:
 	mkdir -p build/fuzz/corpus
 	build/fuzz/tests/fuzz/dialogue_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
+
+lint:
+	cmake --preset dev
+	tests/lint.sh
+
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# build/release/personal-details_<version>_<arch>.deb
+package: build
+	cd build/release && cpack
 
 clean:
 	rm -rf build

@@ -47,7 +47,8 @@ std::size_t fill(std::size_t count)
 // The byte `ahead` places past the read position, or end_of_input.
 int peek(std::size_t ahead = 0)
 {
-    return fill(ahead + 1) > ahead ? static_cast<unsigned char>(buffer[next + ahead]) : end_of_input;
+    return fill(ahead + 1) > ahead ? static_cast<unsigned char>(buffer[next + ahead])
+                                   : end_of_input;
 }
 
 bool is_white_space(int c)
@@ -286,8 +287,8 @@ float read_unsigned_decimal()
         text[length++] = '1';
     text[length++] = 'e';
     constexpr std::int64_t far_out = 99'999; // past any float, either way
-    const auto end = std::to_chars(text + length, std::end(text) - 1,
-        std::clamp(exponent, -far_out, far_out));
+    const auto end
+        = std::to_chars(text + length, std::end(text) - 1, std::clamp(exponent, -far_out, far_out));
     *end.ptr = '\0';
     return std::strtof(text, nullptr);
 }
@@ -355,7 +356,8 @@ void read_decimal(float& field)
     const int sign = peek();
     const std::size_t sign_length = is_sign(sign) ? 1 : 0;
     float value = 0;
-    if (is_digit(peek(sign_length)) || (peek(sign_length) == '.' && is_digit(peek(sign_length + 1)))) {
+    if (is_digit(peek(sign_length))
+        || (peek(sign_length) == '.' && is_digit(peek(sign_length + 1)))) {
         next += sign_length;
         value = read_unsigned_decimal();
     } else if (spelled_at(sign_length, "infinity")) {

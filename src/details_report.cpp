@@ -12,45 +12,45 @@ namespace {
 
 void put(std::string_view text)
 {
-	write_output(text);
+    write_output(text);
 }
 
 void put(std::int32_t number)
 {
-	char text[12];
-	const auto written = std::to_chars(std::begin(text), std::end(text), number);
-	write_output({text, written.ptr});
+    char text[12];
+    const auto written = std::to_chars(std::begin(text), std::end(text), number);
+    write_output({ text, written.ptr });
 }
 
 // As printf's %f shows it, inf and nan included.
 void put(float number)
 {
-	char text[64];
-	const int length = std::snprintf(text, sizeof text, "%f", static_cast<double>(number));
-	write_output({text, static_cast<std::size_t>(length)});
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%f", static_cast<double>(number));
+    write_output({ text, static_cast<std::size_t>(length) });
 }
 
 template <typename... Pieces>
-void print(const Pieces &...pieces)
+void print(const Pieces&... pieces)
 {
-	(put(pieces), ...);
+    (put(pieces), ...);
 }
 
 } // namespace
 
 void write_details_report()
 {
-	const std::string_view shown_name = name; // up to its NUL, as %s shows it
+    const std::string_view shown_name = name; // up to its NUL, as %s shows it
 
-	print("----------Program By . ", shown_name, ":");
-	print("  No: ", no);
-	print("----------");
-	print("\n----------Welocome everyone.----------");
-	print("----------\n");
-	print("Your No. ", no, "\n:");
-	print("Your Name. ", shown_name, "\n:");
-	print("Your Age. ", Age, "\n:");
-	print("Your High. ", High, "\n:");
-	print("Your Weight. ", Weight, "\n:");
-	print("--------------------");
+    print("----------Program By . ", shown_name, ":");
+    print("  No: ", no);
+    print("----------");
+    print("\n----------Welocome everyone.----------");
+    print("----------\n");
+    print("Your No. ", no, "\n:");
+    print("Your Name. ", shown_name, "\n:");
+    print("Your Age. ", Age, "\n:");
+    print("Your High. ", High, "\n:");
+    print("Your Weight. ", Weight, "\n:");
+    print("--------------------");
 }

@@ -7,7 +7,7 @@
 
 int main()
 {
-	enter_personal_details();
-	write_details_report();
-	return finish_output();
+    enter_personal_details();
+    write_details_report();
+    return finish_output();
 }

@@ -61,8 +61,9 @@ std::string reading_of(std::string_view input, std::size_t piece)
 
 TEST(AnswerReader, ReadsTheSameWhereverTheInputIsCut)
 {
-    const std::string input = " -0042\tx1p3 +.5e-3e+ 1e 16777217.0000000000000000000001 -Infinit\r\n"
-                              "+ -nanq 99999999999 9 ";
+    const std::string input
+        = " -0042\tx1p3 +.5e-3e+ 1e 16777217.0000000000000000000001 -Infinit\r\n"
+          "+ -nanq 99999999999 9 ";
     const std::string whole = reading_of(input, input.size());
     EXPECT_EQ(whole,
         "-42 x1p3 0.000500\n"
@@ -106,12 +107,14 @@ TEST(AnswerReader, TellsEveryByteInEveryPlaceOfABlock)
         const bool white = value == ' ' || (value >= '\t' && value <= '\r');
         const bool digit = std::isdigit(value) != 0;
         for (std::size_t place = 0; place < 40; ++place) {
-            const std::string where = "byte " + std::to_string(value) + " after " + std::to_string(place);
+            const std::string where
+                = "byte " + std::to_string(value) + " after " + std::to_string(place);
 
             read_from(std::string(place, ' ') + byte + "z");
             char field[32] = {};
             read_word(field);
-            EXPECT_EQ(std::string(field, 2), (white ? std::string("z\0", 2) : std::string { byte, 'z' }))
+            EXPECT_EQ(
+                std::string(field, 2), (white ? std::string("z\0", 2) : std::string { byte, 'z' }))
                 << where << " blanks";
 
             read_from(std::string(31 + place, 'w') + byte + "z");
@@ -126,7 +129,8 @@ TEST(AnswerReader, TellsEveryByteInEveryPlaceOfABlock)
             read_from("1" + std::string(10 + place, '5') + byte + "5 z");
             read_integer(integer);
             EXPECT_EQ(integer, std::numeric_limits<std::int32_t>::max()) << where << " digits";
-            const std::string shown_rest = value == 0 ? "" : std::string { byte, '5' }; // up to the NUL
+            const std::string shown_rest
+                = value == 0 ? "" : std::string { byte, '5' }; // up to the NUL
             EXPECT_EQ(word(), (digit ? "z" : white ? "5" : shown_rest)) << where << " digits";
         }
     }
@@ -142,13 +146,15 @@ std::uint32_t bits_of(std::string_view text)
 
 TEST(AnswerReader, RoundsDecimalsToTheNearestFloat)
 {
-    const std::string two_to_minus_150 = "7.006492321624085354618647916449580656401309709382578858785"
-                                         "34141944895541342930300743319094181060791015625e-46";
+    const std::string two_to_minus_150
+        = "7.006492321624085354618647916449580656401309709382578858785"
+          "34141944895541342930300743319094181060791015625e-46";
     EXPECT_EQ(bits_of("1e-45"), 0x00000001U); // the least subnormal
     EXPECT_EQ(bits_of(two_to_minus_150), 0x00000000U); // halfway to it: to even
     EXPECT_EQ(bits_of(two_to_minus_150 + "1"), 0x00000000U); // one more digit of the exponent
-    EXPECT_EQ(bits_of("7.0064923216240853546186479164495806564013097093825788587853414194489554134"
-                      "29303007433190941810607910156250000000000000000000000000000000000000000001e-46"),
+    EXPECT_EQ(
+        bits_of("7.0064923216240853546186479164495806564013097093825788587853414194489554134"
+                "29303007433190941810607910156250000000000000000000000000000000000000000001e-46"),
         0x00000001U); // just past halfway, known only from the last digit
     EXPECT_EQ(bits_of("1.1754942e-38"), 0x007FFFFFU); // the greatest subnormal
     EXPECT_EQ(bits_of("3.4028235677973366e38"), 0x7F7FFFFFU); // just short of halfway to 2^128

@@ -45,8 +45,8 @@ const std::string zeros300(300, '0');
 
 const answers_case answers_cases[] = {
     { "one line, blanks between", "7 Ann 20 170 60", "7", "Ann", "20", "170.000000", "60.000000" },
-    { "CRLF, tabs, vertical tabs and form feeds", "\r\n7\r\n\tAnn\v\f20\r\n170\r\n60\r\n", "7", "Ann",
-        "20", "170.000000", "60.000000" },
+    { "CRLF, tabs, vertical tabs and form feeds", "\r\n7\r\n\tAnn\v\f20\r\n170\r\n60\r\n", "7",
+        "Ann", "20", "170.000000", "60.000000" },
     { "empty input", "", "0", "", "0", "0.000000", "0.000000" },
     { "only white space", " \n\t\n", "0", "", "0", "0.000000", "0.000000" },
     { "a word as the number becomes the name", "abc\n20\n170\n60\n", "0", "abc", "20", "170.000000",
@@ -63,23 +63,24 @@ const answers_case answers_cases[] = {
     { "leading zeros", "0007 x 000000000000000000000000042 0000.5 00", "7", "x", "42", "0.500000",
         "0.000000" },
     { "a float shows its own value", "1 x 2 70.3 0.1", "1", "x", "2", "70.300003", "0.100000" },
-    { "a halfway case settled far to the right", "1 x 2 16777217." + zeros300 + "1 16777217." + zeros300,
-        "1", "x", "2", "16777218.000000", "16777216.000000" },
+    { "a halfway case settled far to the right",
+        "1 x 2 16777217." + zeros300 + "1 16777217." + zeros300, "1", "x", "2", "16777218.000000",
+        "16777216.000000" },
     { "beyond the float range", "1 x 2 3.4028235e38 -3.4028236e38", "1", "x", "2",
         "340282346638528859811704183484516925440.000000", "-inf" },
     { "below it", "1 x 2 1e-46 -1e-99999999999", "1", "x", "2", "0.000000", "-0.000000" },
     { "exponents", "1 x 2 -.5e-1 1.5E+2", "1", "x", "2", "-0.050000", "150.000000" },
     { "infinities in any case", "1 x 2 INF -Infinity", "1", "x", "2", "inf", "-inf" },
     { "not-a-numbers", "1 x 2 nan -NaN", "1", "x", "2", "nan", "-nan" },
-    { "an unfinished infinity leaves the rest", "1 x 2 infinit 5", "1", "x", "2", "inf", "0.000000" },
+    { "an unfinished infinity leaves the rest", "1 x 2 infinit 5", "1", "x", "2", "inf",
+        "0.000000" },
     { "hexadecimal is not read", "0x1p3 5 0x8 5", "0", "x1p3", "5", "0.000000", "0.000000" },
     { "a lone sign stays unread", "+ 7 20 1e+ 60", "0", "+", "7", "20.000000", "1.000000" },
     { "a lone point stays unread", "1 x 2 . 5", "1", "x", "2", "0.000000", "0.000000" },
     { "a trailing point belongs to the number", "1 x 2 5. 6.e", "1", "x", "2", "5.000000",
         "6.000000" },
-    { "a long name is cut at 31 bytes, its rest passed over",
-        std::string(40, 'a') + " 20 1 2", "0", std::string(31, 'a'), "20", "1.000000",
-        "2.000000" },
+    { "a long name is cut at 31 bytes, its rest passed over", std::string(40, 'a') + " 20 1 2", "0",
+        std::string(31, 'a'), "20", "1.000000", "2.000000" },
     { "the cut moves before a split two-byte character",
         "1 " + std::string(30, 'a') + "\xC3\xA9z 20", "1", std::string(30, 'a'), "20", "0.000000",
         "0.000000" },
@@ -140,11 +141,14 @@ TEST(Program, ReadsLargeInputInSmallMemory)
         { "blank lines before the name",
             { .input = "7", .filler = " \t\r\n", .filler_size = size, .tail = "Ann 20 170 60" },
             example },
-        { "an overlong name", { .input = "7 ", .filler = "a", .filler_size = size, .tail = " 20 170 60" },
+        { "an overlong name",
+            { .input = "7 ", .filler = "a", .filler_size = size, .tail = " 20 170 60" },
             expected_report("7", std::string(31, 'a'), "20", "170.000000", "60.000000") },
-        { "a long number", { .filler = "0", .filler_size = size, .tail = "7 Ann 20 170 60" }, example },
+        { "a long number", { .filler = "0", .filler_size = size, .tail = "7 Ann 20 170 60" },
+            example },
         { "a long fraction",
-            { .input = "7 Ann 20 170.", .filler = "0", .filler_size = size, .tail = "1 60" }, example },
+            { .input = "7 Ann 20 170.", .filler = "0", .filler_size = size, .tail = "1 60" },
+            example },
     };
     for (auto run : runs) {
         run.setup.address_space = std::size_t { 64 } << 20;
@@ -157,8 +161,8 @@ TEST(Program, ReadsLargeInputInSmallMemory)
 
 TEST(Program, IgnoresItsArguments)
 {
-    const program_run run = run_program({ .input = "7\nAnn\n20\n170\n60\n",
-        .arguments = { "--help", "-x", "", "Ann" } });
+    const program_run run = run_program(
+        { .input = "7\nAnn\n20\n170\n60\n", .arguments = { "--help", "-x", "", "Ann" } });
     EXPECT_EQ(run.output, worked_example_output);
     EXPECT_EQ(run.status, 0);
 }
@@ -174,7 +178,8 @@ TEST(Program, TakesAnswersArrivingOneByteAtATime)
 TEST(Program, TakesAClosedOrUnreadableInputForAnEmptyOne)
 {
     const std::string empty_report = expected_report("0", "", "0", "0.000000", "0.000000");
-    for (const run_setup& setup : { run_setup { .close_input = true }, run_setup { .input_path = "/" } }) {
+    for (const run_setup& setup :
+        { run_setup { .close_input = true }, run_setup { .input_path = "/" } }) {
         const program_run run = run_program(setup);
         EXPECT_EQ(run.output, empty_report);
         EXPECT_EQ(run.errors, "");

@@ -20,8 +20,9 @@ int file_holding(std::string_view bytes)
 {
     FILE* file = std::tmpfile();
     const int fd = dup(fileno(file));
-    std::fclose(file);
-    if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    (void)std::fclose(file);
+    if (!bytes.empty()
+        && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         std::abort();
     lseek(fd, 0, SEEK_SET);
     return fd;
@@ -50,7 +51,8 @@ std::string contents(int fd)
 }
 
 // In the child: becomes the program, with its arguments.
-[[noreturn]] void exec_program(const std::vector<std::string>& arguments, std::size_t address_space = 0)
+[[noreturn]] void exec_program(
+    const std::vector<std::string>& arguments, std::size_t address_space = 0)
 {
     if (address_space != 0) {
         const rlimit limit { address_space, address_space };
@@ -60,7 +62,7 @@ std::string contents(int fd)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGPIPE, SIG_DFL);
     execv(argv[0], argv.data());
     _exit(127);
 }
@@ -92,7 +94,7 @@ program_run run_program(const run_setup& setup)
     int feed[2] = { -1, -1 };
     if (through_pipe && pipe(feed) != 0)
         std::abort();
-    signal(SIGPIPE, SIG_IGN); // a program that stops reading early is no failure of ours
+    (void)signal(SIGPIPE, SIG_IGN); // a program that stops reading early is no failure of ours
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -177,7 +179,7 @@ session start_on_terminal(bool ignoring_hangups)
     run.pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (run.pid == 0) {
         if (ignoring_hangups)
-            signal(SIGHUP, SIG_IGN); // as under nohup
+            (void)signal(SIGHUP, SIG_IGN); // as under nohup
         exec_program({});
     }
     run.to_program = terminal;

@@ -72,7 +72,7 @@ std::string run_dialogue(std::string_view input, byte_source source)
 
 [[noreturn]] void fail(const char* what, const std::string& shown)
 {
-    std::fprintf(stderr, "%s in output:\n%s\n", what, shown.c_str());
+    (void)std::fprintf(stderr, "%s in output:\n%s\n", what, shown.c_str());
     std::abort();
 }
 
@@ -197,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::size_t size_count = std::min<std::size_t>(data[0] % 8, size - 1);
     piece_sizes = { data + 1, size_count };
-    const std::string_view input(reinterpret_cast<const char*>(data + 1 + size_count),
-        size - 1 - size_count);
+    const std::string_view input(
+        reinterpret_cast<const char*>(data + 1 + size_count), size - 1 - size_count);
 
     const std::string whole = run_dialogue(input, hand_out_whole);
     check(whole, input);
