@@ -299,13 +299,11 @@ float read_unsigned_decimal()
 std::size_t whole_characters_length(std::span<const char> kept)
 {
     for (std::size_t back = 1; back <= 3 && back <= kept.size(); ++back) {
+        // A lead byte starts with a one for each byte of its character:
+        // 110xxxxx, 1110xxxx or 11110xxx.
         const auto byte = static_cast<unsigned char>(kept[kept.size() - back]);
-        const std::size_t announced = byte >= 0xF8 ? 0
-            : byte >= 0xF0                         ? 4
-            : byte >= 0xE0                         ? 3
-            : byte >= 0xC0                         ? 2
-                                                   : 0;
-        if (announced != 0)
+        const auto announced = static_cast<std::size_t>(std::countl_one(byte));
+        if (announced >= 2 && announced <= 4)
             return announced > back ? kept.size() - back : kept.size();
     }
     return kept.size();

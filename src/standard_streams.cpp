@@ -102,6 +102,5 @@ int finish_output()
 
 void send_output_to(byte_sink sink)
 {
-    output_used = 0;
     output_sink = sink;
 }

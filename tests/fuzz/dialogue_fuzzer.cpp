@@ -6,6 +6,7 @@
 // sizes, used in turn; the rest is the input.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -124,17 +125,12 @@ bool is_decimal(std::string_view text)
 // follow it.
 bool ends_in_split_character(std::string_view text)
 {
-    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-        const std::size_t announced = byte >= 0xF8 ? 0
-            : byte >= 0xF0                         ? 4
-            : byte >= 0xE0                         ? 3
-            : byte >= 0xC0                         ? 2
-                                                   : 0;
-        if (announced != 0)
-            return announced > back;
-    }
-    return false;
+    const auto ones = [](char byte) { return std::countl_one(static_cast<unsigned char>(byte)); };
+    const std::string_view last_three
+        = text.substr(text.size() - std::min<std::size_t>(3, text.size()));
+    const auto lead = std::find_if(last_three.rbegin(), last_three.rend(),
+        [&](char byte) { return ones(byte) >= 2 && ones(byte) <= 4; });
+    return lead != last_three.rend() && ones(*lead) > (lead - last_three.rbegin()) + 1;
 }
 
 // A name that ends in a split character must have been typed so: the cut
