@@ -97,12 +97,17 @@ TEST(Dialogue, ATerminalHungUpUnderItEndsTheRun)
 
 TEST(Dialogue, OverPipesEachPromptArrivesBeforeTheWait)
 {
-    session run = start_over_pipes();
-    answer_each_prompt(run);
-    EXPECT_EQ(finish(run), 0);
-    EXPECT_EQ(run.seen,
-        "Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :\nInput Your Weight :"
-            + report);
+    // A non-blocking input has to be waited on too, not taken for ended.
+    for (const bool nonblocking_input : { false, true }) {
+        session run = start_over_pipes(nonblocking_input);
+        answer_each_prompt(run);
+        EXPECT_EQ(finish(run), 0);
+        EXPECT_EQ(run.seen,
+            "Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :"
+            "\nInput Your Weight :"
+                + report)
+            << (nonblocking_input ? "non-blocking input" : "");
+    }
 }
 
 } // namespace

@@ -150,12 +150,14 @@ program_run run_program(const run_setup& setup)
     return run;
 }
 
-session start_over_pipes()
+session start_over_pipes(bool nonblocking_input)
 {
     int input[2];
     int output[2];
     if (pipe(input) != 0 || pipe(output) != 0)
         std::abort();
+    if (nonblocking_input)
+        fcntl(input[0], F_SETFL, O_NONBLOCK);
     session run;
     run.pid = fork();
     if (run.pid == 0) {

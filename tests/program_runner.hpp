@@ -44,7 +44,7 @@ struct session {
     std::string seen; // all the output so far
 };
 
-session start_over_pipes();
+session start_over_pipes(bool nonblocking_input = false);
 session start_on_terminal(bool ignoring_hangups = false);
 
 constexpr std::chrono::seconds patience { 10 };
