@@ -1,5 +1,6 @@
 #include "standard_streams.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,8 @@ bool wait_for(int fd, short events)
     return (watched.revents & POLLNVAL) == 0;
 }
 
+// Says on standard error why the output could not be written, as the GNU
+// tools do, and ends the run with status 1.
 [[noreturn]] void fail_writing(int error)
 {
     constexpr std::string_view prefix = "personal-details: write error: ";
