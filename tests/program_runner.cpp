@@ -15,19 +15,6 @@
 
 namespace {
 
-// A file that holds `bytes`, read from its start.
-int file_holding(std::string_view bytes)
-{
-    FILE* file = std::tmpfile();
-    const int fd = dup(fileno(file));
-    (void)std::fclose(file);
-    if (!bytes.empty()
-        && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        std::abort();
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
 bool write_all(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -37,6 +24,18 @@ bool write_all(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// A file that holds `bytes`, read from its start.
+int file_holding(std::string_view bytes)
+{
+    FILE* file = std::tmpfile();
+    const int fd = dup(fileno(file));
+    (void)std::fclose(file);
+    if (!write_all(fd, bytes))
+        std::abort();
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 std::string contents(int fd)

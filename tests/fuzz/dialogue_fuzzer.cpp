@@ -25,24 +25,16 @@
 namespace {
 
 std::string_view pending;
-std::span<const std::uint8_t> piece_sizes; // empty: one byte at a time
+std::span<const std::uint8_t> piece_sizes; // each one less, used in turn; none: all at once
 std::size_t pieces_handed = 0;
 std::string output;
 
 std::size_t hand_out(std::span<char> into)
 {
-    std::size_t size = 1;
+    std::size_t size = pending.size();
     if (!piece_sizes.empty())
         size = piece_sizes[pieces_handed++ % piece_sizes.size()] + std::size_t { 1 };
     size = std::min({ size, into.size(), pending.size() });
-    std::memcpy(into.data(), pending.data(), size);
-    pending.remove_prefix(size);
-    return size;
-}
-
-std::size_t hand_out_whole(std::span<char> into)
-{
-    const std::size_t size = std::min(into.size(), pending.size());
     std::memcpy(into.data(), pending.data(), size);
     pending.remove_prefix(size);
     return size;
@@ -53,7 +45,7 @@ void capture(std::string_view bytes)
     output.append(bytes);
 }
 
-std::string run_dialogue(std::string_view input, byte_source source)
+std::string run_dialogue(std::string_view input, std::span<const std::uint8_t> sizes)
 {
     no = 0;
     std::memset(name, 0, sizeof name);
@@ -61,9 +53,10 @@ std::string run_dialogue(std::string_view input, byte_source source)
     High = 0;
     Weight = 0;
     pending = input;
+    piece_sizes = sizes;
     pieces_handed = 0;
     output.clear();
-    read_answers_from(source);
+    read_answers_from(hand_out);
     send_output_to(capture);
     enter_personal_details();
     write_details_report();
@@ -192,16 +185,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::size_t size_count = std::min<std::size_t>(data[0] % 8, size - 1);
-    piece_sizes = { data + 1, size_count };
+    const std::span<const std::uint8_t> cuts { data + 1, size_count };
     const std::string_view input(
         reinterpret_cast<const char*>(data + 1 + size_count), size - 1 - size_count);
+    constexpr std::uint8_t single_bytes[] = { 0 };
 
-    const std::string whole = run_dialogue(input, hand_out_whole);
+    const std::string whole = run_dialogue(input, {});
     check(whole, input);
-    if (run_dialogue(input, hand_out) != whole)
+    if (run_dialogue(input, cuts) != whole)
         fail("the fuzzer's pieces change the output", whole);
-    piece_sizes = {};
-    if (run_dialogue(input, hand_out) != whole)
+    if (run_dialogue(input, single_bytes) != whole)
         fail("single bytes change the output", whole);
     return 0;
 }
