@@ -9,12 +9,8 @@
 #include <limits>
 #include <string_view>
 
+#include "block_scan.hpp"
 #include "standard_streams.hpp"
-
-#if defined(__SSE2__) && !defined(ANSWER_READER_PORTABLE_SCAN)
-#include <emmintrin.h>
-#define ANSWER_READER_SSE2 1
-#endif
 
 namespace {
 
@@ -51,16 +47,6 @@ int peek(std::size_t ahead = 0)
                                    : end_of_input;
 }
 
-bool is_white_space(int c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r'); // the C locale's six
-}
-
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool is_sign(int c)
 {
     return c == '+' || c == '-';
@@ -71,118 +57,6 @@ int lower(int c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-// Long runs of white space, word bytes and digits are scanned a block at a
-// time: 16 bytes with SSE2, else 8 bytes in a 64-bit word.
-enum class byte_class { white_space, digit, zero };
-
-template <byte_class kind>
-bool is_member(char byte)
-{
-    const int c = static_cast<unsigned char>(byte);
-    if constexpr (kind == byte_class::white_space)
-        return is_white_space(c);
-    else if constexpr (kind == byte_class::digit)
-        return is_digit(c);
-    else
-        return c == '0';
-}
-
-#ifdef ANSWER_READER_SSE2
-constexpr std::size_t block_size = 16;
-
-// One bit for each byte of the block, set for the members of the class.
-// SSE2 compares only signed bytes, so a range of bytes is moved to the
-// bottom of the signed range first and compared with its top.
-template <byte_class kind>
-unsigned block_members(const char* block)
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    __m128i marked;
-    if constexpr (kind == byte_class::white_space) {
-        const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
-        const __m128i controls = _mm_cmplt_epi8( // '\t' to '\r' moved to -128 to -124
-            _mm_add_epi8(bytes, _mm_set1_epi8(0x80 - '\t')), _mm_set1_epi8(-128 + 5));
-        marked = _mm_or_si128(blank, controls);
-    } else if constexpr (kind == byte_class::digit) {
-        marked = _mm_cmplt_epi8( // '0' to '9' moved to -128 to -119
-            _mm_add_epi8(bytes, _mm_set1_epi8(0x80 - '0')), _mm_set1_epi8(-128 + 10));
-    } else {
-        marked = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'));
-    }
-    return static_cast<unsigned>(_mm_movemask_epi8(marked));
-}
-
-// Where a run of members (or, with `members` false, of non-members) that
-// starts the block ends in it: block_size if it fills the block.
-template <byte_class kind, bool members>
-std::size_t run_in_block(const char* block)
-{
-    const unsigned marked = block_members<kind>(block);
-    const unsigned outside = (members ? ~marked : marked) & 0xFFFFU;
-    return outside == 0 ? block_size : static_cast<std::size_t>(std::countr_zero(outside));
-}
-#else
-constexpr std::size_t block_size = 8;
-
-constexpr std::uint64_t each_byte(unsigned value)
-{
-    return 0x0101010101010101U * value;
-}
-
-constexpr std::uint64_t top_bits = each_byte(0x80);
-
-// Marks with their top bit the bytes of `word` from `low` to `high`, both
-// below 0x80. No sum carries into the next byte, so every mark is exact.
-constexpr std::uint64_t bytes_between(std::uint64_t word, unsigned low, unsigned high)
-{
-    const std::uint64_t seven_bits = word & ~top_bits;
-    const std::uint64_t at_least_low = seven_bits + each_byte(0x80 - low);
-    const std::uint64_t above_high = seven_bits + each_byte(0x7F - high);
-    return at_least_low & ~above_high & ~word & top_bits;
-}
-
-template <byte_class kind>
-std::uint64_t block_members(std::uint64_t word)
-{
-    if constexpr (kind == byte_class::white_space)
-        return bytes_between(word, '\t', '\r') | bytes_between(word, ' ', ' ');
-    else if constexpr (kind == byte_class::digit)
-        return bytes_between(word, '0', '9');
-    else
-        return bytes_between(word, '0', '0');
-}
-
-template <byte_class kind, bool members>
-std::size_t run_in_block(const char* block)
-{
-    std::uint64_t word;
-    std::memcpy(&word, block, sizeof word);
-    const std::uint64_t marked = block_members<kind>(word);
-    const std::uint64_t outside = (members ? ~marked : marked) & top_bits;
-    if (outside == 0)
-        return block_size;
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(outside)
-                                                               : std::countl_zero(outside);
-    return static_cast<std::size_t>(bit) / 8;
-}
-#endif
-
-// The length of the run at the start of `bytes` of members of the class
-// (or, with `members` false, of bytes outside it).
-template <byte_class kind, bool members>
-std::size_t run_length(const char* bytes, std::size_t size)
-{
-    std::size_t length = 0;
-    for (; size - length >= block_size; length += block_size) {
-        const std::size_t run = run_in_block<kind, members>(bytes + length);
-        if (run < block_size)
-            return length + run;
-    }
-    while (length < size && is_member<kind>(bytes[length]) == members)
-        ++length;
-    return length;
-}
-
 // Consumes the run of members (or non-members) at the read position,
 // however long it is, and returns its length.
 template <byte_class kind, bool members = true>
@@ -190,7 +64,7 @@ std::uint64_t skip_run()
 {
     std::uint64_t length = 0;
     for (;;) {
-        const std::size_t run = run_length<kind, members>(buffer + next, filled - next);
+        const std::size_t run = run_length<kind, members>({ buffer + next, filled - next });
         next += run;
         length += run;
         if (next < filled || fill(1) == 0)
