@@ -1,17 +1,31 @@
 # Shortcuts over the CMake presets.
 .PHONY: build run test sanitize fuzz bench install package lint clean
 
+# The platform that `build`, `run` and `test` are for: native (this
+# machine), aarch64 or s390x. The others run on this machine's only.
+TARGET ?= native
+ifeq ($(filter $(TARGET),native aarch64 s390x),)
+$(error TARGET=$(TARGET): choose native, aarch64 or s390x)
+endif
+ifeq ($(TARGET),native)
+platform :=
+launcher :=
+else
+platform := -$(TARGET)
+launcher := qemu-$(TARGET) -L /usr/$(TARGET)-linux-gnu
+endif
+
 build:
-	cmake --preset release
-	cmake --build --preset release
+	cmake --preset release$(platform)
+	cmake --build --preset release$(platform)
 
 run: build
-	./build/release/personal-details
+	$(launcher) ./build/release$(platform)/personal-details
 
 test:
-	cmake --preset dev
-	cmake --build --preset dev -j
-	ctest --preset dev -j 4
+	cmake --preset dev$(platform)
+	cmake --build --preset dev$(platform) -j
+	ctest --preset dev$(platform) -j 4
 
 sanitize:
 	cmake --preset sanitize

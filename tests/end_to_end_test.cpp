@@ -6,6 +6,7 @@
 #include <string>
 
 #include "expected_report.hpp"
+#include "program_command.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -131,6 +132,8 @@ TEST(Program, ReadsLargeInputInSmallMemory)
 {
     if (under_address_sanitizer)
         GTEST_SKIP() << "AddressSanitizer reserves far more address space";
+    if (program_is_emulated)
+        GTEST_SKIP() << "the emulator reserves far more address space";
     constexpr std::size_t size = std::size_t { 256 } << 20;
     const std::string example = expected_report("7", "Ann", "20", "170.000000", "60.000000");
     const struct {

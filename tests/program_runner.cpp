@@ -13,6 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "program_command.hpp"
+
 namespace {
 
 bool write_all(int fd, std::string_view bytes)
@@ -57,12 +59,14 @@ std::string contents(int fd)
         const rlimit limit { address_space, address_space };
         setrlimit(RLIMIT_AS, &limit);
     }
-    std::vector<char*> argv { const_cast<char*>(PERSONAL_DETAILS_PATH) };
+    std::vector<char*> argv;
+    for (const char* word : program_command)
+        argv.push_back(const_cast<char*>(word));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     (void)signal(SIGPIPE, SIG_DFL);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
 }
 
