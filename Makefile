@@ -51,9 +51,16 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install build/release --prefix $(PREFIX)
 
-# build/release/personal-details_<version>_<arch>.deb
-package: build
-	cd build/release && cpack
+version = $(shell dpkg-parsechangelog -S Version)
+
+# build/personal-details_<version>_<arch>.deb, with the debug symbols'
+# package, the .buildinfo and the .changes beside it: dpkg-buildpackage on
+# a copy of the tree in build/personal-details-<version>.
+package:
+	rm -rf build/personal-details-$(version)
+	mkdir -p build/personal-details-$(version)
+	tar -c --exclude=./build --exclude=./.git . | tar -x -C build/personal-details-$(version)
+	cd build/personal-details-$(version) && dpkg-buildpackage -us -uc -b
 
 clean:
 	rm -rf build

@@ -2,7 +2,20 @@
 # Measures the program side by side with the plain C one (baseline.c, scanf
 # and printf) and prints one table of ratios.
 #   bench/run.sh PROGRAM [SIZE]    SIZE of each large input, 1G by default
+# Any tool missing, any measurement that fails and any large input whose
+# output is not its small input's stops the run with status 1, saying which;
+# the tables are printed only once every cell is measured.
 set -euo pipefail
+
+fail() {
+    echo "bench: $*" >&2
+    exit 1
+}
+
+for tool in cc:gcc valgrind:valgrind hyperfine:hyperfine /usr/bin/time:time; do
+    command -v "${tool%%:*}" >/dev/null ||
+        fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
+done
 
 program=$(realpath "$1")
 size=$(numfmt --from=iec "${2:-1G}")
@@ -11,7 +24,7 @@ work=$(dirname "$program")/bench
 mkdir -p "$work"
 cd "$work"
 
-cc -O2 -o baseline "$here/baseline.c"
+cc -O2 -o baseline "$here/baseline.c" || fail "the C baseline does not build"
 baseline=$work/baseline
 
 printf '7\nAnn\n20\n170\n60\n' > scripted.txt
@@ -27,58 +40,72 @@ printf '7\n\t\r\nAnn 20 170 60\n' > blank-lines.small
 printf '7 %s 20 170 60\n' "$(head -c 100 /dev/zero | tr '\0' 'a')" > long-name.small
 printf '0007 Ann 20 170 60\n' > long-number.small
 
+# Each measurement prints one number, or says what failed and fails.
 instructions() { # PROGRAM INPUT
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" < "$2" 2>&1 >/dev/null |
-        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+    local count
+    count=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" < "$2" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+    [[ $count =~ ^[0-9]+$ ]] || fail "callgrind counted no instructions for $1 < $2"
+    echo "$count"
 }
 
 peak_kib() { # PROGRAM INPUT: the median of several runs
-    for _ in 1 2 3 4 5 6 7; do
+    local peaks
+    peaks=$(for _ in 1 2 3 4 5 6 7; do
         /usr/bin/time -f %M "$1" < "$2" 2>&1 >/dev/null | tail -n 1
-    done | sort -n | sed -n 4p
+    done | sort -n)
+    [ "$(grep -cE '^[0-9]+$' <<<"$peaks")" = 7 ] || fail "/usr/bin/time measured no peak memory for $1 < $2"
+    sed -n 4p <<<"$peaks"
 }
 
 median_seconds() { # RUNS COMMAND...: the median wall time of each command, one a line
-    local runs=$1
+    local runs=$1 medians
     shift
-    hyperfine --style none --warmup 3 --runs "$runs" --export-json times.json "$@" >/dev/null 2>&1
-    sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' times.json
+    hyperfine --style none --warmup 3 --runs "$runs" --export-json times.json "$@" >/dev/null 2>&1 ||
+        fail "hyperfine could not time: $*"
+    medians=$(sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' times.json)
+    [ "$(grep -c . <<<"$medians")" = $# ] || fail "hyperfine gave no median for each of: $*"
+    echo "$medians"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f MiB", k / 1024 }'; }
 
-echo "Ratios to the plain C program (scanf and printf, -O2), measured side by side in one run."
-echo
-echo "| run | instructions | peak memory | wall time |"
-echo "|---|---|---|---|"
+small_rows=()
 for input in scripted empty; do
     mine=$(instructions "$program" $input.txt)
     theirs=$(instructions "$baseline" $input.txt)
     my_peak=$(peak_kib "$program" $input.txt)
     their_peak=$(peak_kib "$baseline" $input.txt)
-    mapfile -t times < <(median_seconds 300 "$program < $input.txt" "$baseline < $input.txt")
-    printf '| %s input | %s (%s / %s) | %s (%s / %s) | %s |\n' "$input" \
+    times=$(median_seconds 300 "$program < $input.txt" "$baseline < $input.txt")
+    mapfile -t times <<<"$times"
+    small_rows+=("$(printf '| %s input | %s (%s / %s) | %s (%s / %s) | %s |' "$input" \
         "$(ratio "$mine" "$theirs")" "$mine" "$theirs" \
         "$(ratio "$my_peak" "$their_peak")" "$(mib "$my_peak")" "$(mib "$their_peak")" \
-        "$(ratio "${times[0]}" "${times[1]}")"
+        "$(ratio "${times[0]}" "${times[1]}")")")
 done
 
+large_rows=()
+for input in blank-lines long-name long-number; do
+    cmp -s <("$program" < $input.txt) <("$program" < $input.small) ||
+        fail "the output for $input.txt differs from the output for $input.small"
+    times=$(median_seconds 5 "wc -l < $input.txt" "$program < $input.txt" "$baseline < $input.txt")
+    mapfile -t times <<<"$times"
+    my_peak=$(peak_kib "$program" $input.txt)
+    their_peak=$(peak_kib "$baseline" $input.txt)
+    large_rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$input" \
+        "$(ratio "${times[1]}" "${times[0]}")" "$(ratio "${times[1]}" "${times[2]}")" \
+        "$(mib "$my_peak")" "$(mib "$their_peak")" "as for the small input")")
+done
+
+echo "Ratios to the plain C program (scanf and printf, -O2), measured side by side in one run."
+echo
+echo "| run | instructions | peak memory | wall time |"
+echo "|---|---|---|---|"
+printf '%s\n' "${small_rows[@]}"
 echo
 echo "Large inputs of $(numfmt --to=iec "$size") bytes: wall time as a ratio to \`wc -l\` on the same file and to the C program."
 echo
 echo "| input | time / wc -l | time / C program | peak memory | C program's peak memory | output |"
 echo "|---|---|---|---|---|---|"
-for input in blank-lines long-name long-number; do
-    mapfile -t times < <(median_seconds 5 "wc -l < $input.txt" "$program < $input.txt" \
-        "$baseline < $input.txt")
-    if cmp -s <("$program" < $input.txt) <("$program" < $input.small); then
-        output="as for the small input"
-    else
-        output="DIFFERS from the small input's"
-    fi
-    printf '| %s | %s | %s | %s | %s | %s |\n' "$input" \
-        "$(ratio "${times[1]}" "${times[0]}")" "$(ratio "${times[1]}" "${times[2]}")" \
-        "$(mib "$(peak_kib "$program" $input.txt)")" "$(mib "$(peak_kib "$baseline" $input.txt)")" \
-        "$output"
-done
+printf '%s\n' "${large_rows[@]}"
