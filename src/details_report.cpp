@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <string_view>
 
+#include "fixed_notation.hpp"
 #include "personal_record.hpp"
 #include "standard_streams.hpp"
 
@@ -26,9 +26,8 @@ void put(std::int32_t number)
 // As printf's %f shows it, inf and nan included.
 void put(float number)
 {
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "%f", static_cast<double>(number));
-    write_output({ text, static_cast<std::size_t>(length) });
+    char text[fixed_notation_size];
+    write_output(fixed_notation(number, text));
 }
 
 template <typename... Pieces>

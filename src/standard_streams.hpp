@@ -1,4 +1,6 @@
-// Standard input and output: the only place that talks to the system.
+// Standard input and output: the only place that talks to the system. The
+// output buffer is the same everywhere (output_buffer.cpp); beneath it, each
+// platform has its own standard_streams_<platform>.cpp.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +24,9 @@ int finish_output();
 // Where flushed output goes: standard output, or a test's capture.
 using byte_sink = void (*)(std::string_view bytes);
 void send_output_to(byte_sink sink);
+
+// Each platform's own: writes all of `bytes` to standard output, or ends
+// the run with the write error; and, once the output is complete, sends
+// whatever the platform still holds of it.
+void write_standard_output(std::string_view bytes);
+void end_standard_output();

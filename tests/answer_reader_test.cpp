@@ -13,6 +13,7 @@
 #include <string>
 
 #include "answer_reader.hpp"
+#include "fixed_notation.hpp"
 
 namespace {
 
@@ -54,7 +55,9 @@ std::string reading_of(std::string_view input, std::size_t piece)
         read_integer(integer);
         const std::string text = word();
         read_decimal(decimal);
-        reading += std::to_string(integer) + " " + text + " " + std::to_string(decimal) + "\n";
+        char shown[fixed_notation_size]; // as the report shows it, on every platform
+        reading += std::to_string(integer) + " " + text + " "
+            + std::string(fixed_notation(decimal, shown)) + "\n";
     }
     return reading;
 }

@@ -1,111 +1,33 @@
-// The dialogue as a person at a terminal, or a program over pipes, has it:
-// each answer given only once its prompt has appeared.
+// The dialogue as a program over pipes has it: each answer given only once
+// its prompt has appeared.
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
 
+#include "dialogue_script.hpp"
+#include "expected_report.hpp"
 #include "program_runner.hpp"
 
 namespace {
 
-// The terminal shows line breaks as CR LF.
-std::string screen_text(std::string seen)
-{
-    for (std::size_t at; (at = seen.find("\r\n")) != std::string::npos;)
-        seen.replace(at, 2, "\n");
-    return seen;
-}
-
-const char* const prompts[] = { "Input No. :", "Input Your Name :", "Input Your Age :",
-    "Input Your High :", "Input Your Weight :" };
-const char* const answers[] = { "7\n", "Ann\n", "20\n", "170\n", "60\n" };
-
-const std::string report = "----------Program By . Ann:  No: 7----------\n"
-                           "----------Welocome everyone.--------------------\n"
-                           "Your No. 7\n"
-                           ":Your Name. Ann\n"
-                           ":Your Age. 20\n"
-                           ":Your High. 170.000000\n"
-                           ":Your Weight. 60.000000\n"
-                           ":--------------------";
-
-void answer_each_prompt(session& run)
-{
-    for (std::size_t i = 0; i < std::size(prompts); ++i) {
-        ASSERT_TRUE(wait_for(run, prompts[i])) << "no prompt " << i + 1 << " in:\n" << run.seen;
-        type(run, answers[i]);
-    }
-}
-
-TEST(Dialogue, OnATerminalShowsEachPromptAndAnEmptyLineBetweenThem)
-{
-    session run = start_on_terminal();
-    answer_each_prompt(run);
-    EXPECT_EQ(finish(run), 0);
-    EXPECT_EQ(screen_text(run.seen),
-        "Input No. :7\n\nInput Your Name :Ann\n\nInput Your Age :20\n\nInput Your High :170\n\n"
-        "Input Your Weight :60\n"
-            + report);
-}
-
-TEST(Dialogue, OnATerminalTheEndOfInputKeyEndsTheWaiting)
-{
-    session run = start_on_terminal();
-    ASSERT_TRUE(wait_for(run, "Input No. :"));
-    type(run, "7\n");
-    ASSERT_TRUE(wait_for(run, "Input Your Name :"));
-    type(run, "\x04");
-    EXPECT_EQ(finish(run), 0);
-    EXPECT_EQ(screen_text(run.seen),
-        "Input No. :7\n\nInput Your Name :\nInput Your Age :\nInput Your High :\n"
-        "Input Your Weight :----------Program By . :  No: 7----------\n"
-        "----------Welocome everyone.--------------------\n"
-        "Your No. 7\n:Your Name. \n:Your Age. 0\n:Your High. 0.000000\n:Your Weight. 0.000000\n"
-        ":--------------------");
-}
-
-TEST(Dialogue, StoppedAndContinuedAtAPromptStillReadsTheAnswer)
-{
-    session run = start_on_terminal();
-    ASSERT_TRUE(wait_for(run, "Input No. :"));
-    type(run, "7\n");
-    ASSERT_TRUE(wait_for(run, "Input Your Name :"));
-    kill(run.pid, SIGSTOP);
-    int status = 0;
-    ASSERT_EQ(waitpid(run.pid, &status, WUNTRACED), run.pid);
-    ASSERT_TRUE(WIFSTOPPED(status));
-    kill(run.pid, SIGCONT);
-    for (std::size_t i = 1; i < std::size(prompts); ++i) {
-        ASSERT_TRUE(wait_for(run, prompts[i])) << run.seen;
-        type(run, answers[i]);
-    }
-    EXPECT_EQ(finish(run), 0);
-    EXPECT_TRUE(screen_text(run.seen).ends_with("Input Your Weight :60\n" + report)) << run.seen;
-}
-
-TEST(Dialogue, ATerminalHungUpUnderItEndsTheRun)
-{
-    for (const bool ignoring_hangups : { false, true }) {
-        session run = start_on_terminal(ignoring_hangups);
-        ASSERT_TRUE(wait_for(run, "Input No. :"));
-        EXPECT_TRUE(hang_up(run)) << (ignoring_hangups ? "ignoring hangups" : "");
-    }
-}
+#if defined(_WIN32)
+constexpr bool input_kinds[] = { false }; // an anonymous pipe always blocks
+#else
+constexpr bool input_kinds[] = { false, true };
+#endif
 
 TEST(Dialogue, OverPipesEachPromptArrivesBeforeTheWait)
 {
     // A non-blocking input has to be waited on too, not taken for ended.
-    for (const bool nonblocking_input : { false, true }) {
+    for (const bool nonblocking_input : input_kinds) {
         session run = start_over_pipes(nonblocking_input);
         answer_each_prompt(run);
         EXPECT_EQ(finish(run), 0);
         EXPECT_EQ(run.seen,
-            "Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :"
-            "\nInput Your Weight :"
-                + report)
+            as_written("Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :"
+                       "\nInput Your Weight :"
+                + report))
             << (nonblocking_input ? "non-blocking input" : "");
     }
 }

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
 #include "expected_report.hpp"
-#include "program_command.hpp"
 #include "program_runner.hpp"
 
 namespace {
 
 using namespace std::string_literals;
 
-const std::string worked_example_output = "Input No. :\nInput Your Name :\nInput Your Age :"
+const std::string worked_example_output = as_written("Input No. :\nInput Your Name :\nInput Your Age :"
                                           "\nInput Your High :\nInput Your Weight :"
                                           "----------Program By . Ann:  No: 7----------\n"
                                           "----------Welocome everyone.--------------------\n"
@@ -22,7 +20,7 @@ const std::string worked_example_output = "Input No. :\nInput Your Name :\nInput
                                           ":Your Age. 20\n"
                                           ":Your High. 170.000000\n"
                                           ":Your Weight. 60.000000\n"
-                                          ":--------------------";
+                                          ":--------------------");
 
 TEST(Program, WritesTheWorkedExampleByteForByte)
 {
@@ -94,6 +92,8 @@ const answers_case answers_cases[] = {
         "1 " + std::string(28, 'a') + "\xF5\xCD\xCFz 20", "1", std::string(28, 'a') + "\xF5\xCD",
         "20", "0.000000", "0.000000" },
     { "a NUL byte ends the name as shown", "1 A\0B 20"s, "1", "A", "20", "0.000000", "0.000000" },
+    { "Ctrl-Z is an ordinary byte, not the end", "1 A\x1A\x1A 20 \x1A", "1", "A\x1A\x1A", "20",
+        "0.000000", "0.000000" },
 };
 
 void PrintTo(const answers_case& row, std::ostream* out)
@@ -120,48 +120,6 @@ INSTANTIATE_TEST_SUITE_P(Program, Answers, testing::ValuesIn(answers_cases),
         return label;
     });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-
-// 256 MiB through a pipe, under a 64 MiB limit on the address space: no
-// answer is ever held whole.
-TEST(Program, ReadsLargeInputInSmallMemory)
-{
-    if (under_address_sanitizer)
-        GTEST_SKIP() << "AddressSanitizer reserves far more address space";
-    if (program_is_emulated)
-        GTEST_SKIP() << "the emulator reserves far more address space";
-    constexpr std::size_t size = std::size_t { 256 } << 20;
-    const std::string example = expected_report("7", "Ann", "20", "170.000000", "60.000000");
-    const struct {
-        const char* label;
-        run_setup setup;
-        std::string output;
-    } runs[] = {
-        { "blank lines before the name",
-            { .input = "7", .filler = " \t\r\n", .filler_size = size, .tail = "Ann 20 170 60" },
-            example },
-        { "an overlong name",
-            { .input = "7 ", .filler = "a", .filler_size = size, .tail = " 20 170 60" },
-            expected_report("7", std::string(31, 'a'), "20", "170.000000", "60.000000") },
-        { "a long number", { .filler = "0", .filler_size = size, .tail = "7 Ann 20 170 60" },
-            example },
-        { "a long fraction",
-            { .input = "7 Ann 20 170.", .filler = "0", .filler_size = size, .tail = "1 60" },
-            example },
-    };
-    for (auto run : runs) {
-        run.setup.address_space = std::size_t { 64 } << 20;
-        const program_run result = run_program(run.setup);
-        EXPECT_EQ(result.output, run.output) << run.label;
-        EXPECT_EQ(result.errors, "") << run.label;
-        EXPECT_EQ(result.status, 0) << run.label;
-    }
-}
-
 TEST(Program, IgnoresItsArguments)
 {
     const program_run run = run_program(
@@ -182,34 +140,12 @@ TEST(Program, TakesAClosedOrUnreadableInputForAnEmptyOne)
 {
     const std::string empty_report = expected_report("0", "", "0", "0.000000", "0.000000");
     for (const run_setup& setup :
-        { run_setup { .close_input = true }, run_setup { .input_path = "/" } }) {
+        { run_setup { .close_input = true }, run_setup { .input_path = "." } }) {
         const program_run run = run_program(setup);
         EXPECT_EQ(run.output, empty_report);
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 0);
     }
-}
-
-TEST(Program, SaysSoWhenItsOutputCannotBeWritten)
-{
-    const program_run full = run_program({ .input = "7\nAnn\n", .output_path = "/dev/full" });
-    EXPECT_EQ(full.errors, "personal-details: write error: No space left on device\n");
-    EXPECT_EQ(full.status, 1);
-
-    const program_run closed = run_program({ .input = "7\nAnn\n", .close_output = true });
-    EXPECT_EQ(closed.errors, "personal-details: write error: Bad file descriptor\n");
-    EXPECT_EQ(closed.status, 1);
-}
-
-TEST(Program, LeavesABrokenPipeToSigpipe)
-{
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    close(pipe_ends[0]);
-    const program_run run = run_program({ .input = "7\n", .output_fd = pipe_ends[1] });
-    close(pipe_ends[1]);
-    EXPECT_EQ(run.signal, SIGPIPE);
-    EXPECT_EQ(run.errors, "");
 }
 
 } // namespace

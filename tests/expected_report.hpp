@@ -5,6 +5,16 @@
 #include <string>
 #include <string_view>
 
+// Output as this platform writes it: on Windows every line break is CR LF.
+inline std::string as_written(std::string text)
+{
+#if defined(_WIN32)
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\r');
+#endif
+    return text;
+}
+
 inline std::string expected_report(std::string_view number, std::string_view name,
     std::string_view age, std::string_view height, std::string_view weight)
 {
@@ -18,5 +28,5 @@ inline std::string expected_report(std::string_view number, std::string_view nam
     text.append("Your High. ").append(height).append("\n:");
     text.append("Your Weight. ").append(weight).append("\n:");
     text.append("--------------------");
-    return text;
+    return as_written(text);
 }

@@ -5,19 +5,22 @@
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/types.h>
+#endif
 
 struct program_run {
     std::string output;
     std::string errors;
     int status = -1; // the exit status, or -1 when a signal ended the run
-    int signal = 0; // the signal that ended it, if one did
+    int signal = 0; // the signal that ended it, if one did (never on Windows)
 };
 
 struct run_setup {
     std::string input {}; // standard input: these bytes, from a file
-    const char* input_path = nullptr; // or this file
+    const char* input_path = nullptr; // or this file or directory
     bool close_input = false; // or no standard input at all
     bool input_byte_by_byte = false; // or the bytes through a pipe, one write each
     // or, through a pipe, `input`, then `filler` over and over for
@@ -26,10 +29,10 @@ struct run_setup {
     std::size_t filler_size = 0;
     std::string tail {};
     const char* output_path = nullptr; // standard output to this file, not captured
-    int output_fd = -1; // or this descriptor of the test's
+    bool output_to_closed_pipe = false; // or a pipe whose reader has gone
     bool close_output = false; // or no standard output at all
     std::vector<std::string> arguments {};
-    std::size_t address_space = 0; // a limit on the program's address space, in bytes
+    std::size_t address_space = 0; // a limit on the program's address space, in bytes (not on Windows)
 };
 
 // Runs the program to its end.
@@ -38,14 +41,20 @@ program_run run_program(const run_setup& setup);
 // A run in progress whose input and output the test holds: over two pipes,
 // or on a pseudo-terminal, with the test at the terminal's keyboard.
 struct session {
+#if defined(_WIN32)
+    void* process = nullptr;
+    void* to_program = nullptr;
+    void* from_program = nullptr;
+#else
     pid_t pid = -1;
     int to_program = -1;
     int from_program = -1;
+#endif
     std::string seen; // all the output so far
 };
 
-session start_over_pipes(bool nonblocking_input = false);
-session start_on_terminal(bool ignoring_hangups = false);
+session start_over_pipes(bool nonblocking_input = false); // non-blocking: not on Windows
+session start_on_terminal(bool ignoring_hangups = false); // not on Windows
 
 constexpr std::chrono::seconds patience { 10 };
 
@@ -56,7 +65,7 @@ bool wait_for(session& run, std::string_view text);
 void type(session& run, std::string_view keys);
 
 // Closes the terminal under the program; true if the run then ends within
-// the patience (it is killed otherwise).
+// the patience (it is killed otherwise). Not on Windows.
 bool hang_up(session& run);
 
 // Reads the rest of the output; the exit status, or -1 when the run does not

@@ -97,6 +97,12 @@ program_run run_program(const run_setup& setup)
     int feed[2] = { -1, -1 };
     if (through_pipe && pipe(feed) != 0)
         std::abort();
+    int readerless[2] = { -1, -1 };
+    if (setup.output_to_closed_pipe) {
+        if (pipe(readerless) != 0)
+            std::abort();
+        close(readerless[0]);
+    }
     (void)signal(SIGPIPE, SIG_IGN); // a program that stops reading early is no failure of ours
 
     const pid_t pid = fork();
@@ -111,8 +117,8 @@ program_run run_program(const run_setup& setup)
             move_fd(file_holding(setup.input), STDIN_FILENO);
         if (setup.close_output)
             close(STDOUT_FILENO);
-        else if (setup.output_fd >= 0)
-            dup2(setup.output_fd, STDOUT_FILENO);
+        else if (setup.output_to_closed_pipe)
+            move_fd(readerless[1], STDOUT_FILENO);
         else if (setup.output_path != nullptr)
             move_fd(open(setup.output_path, O_WRONLY), STDOUT_FILENO);
         else
@@ -125,6 +131,8 @@ program_run run_program(const run_setup& setup)
 
     if (through_pipe)
         close(feed[0]);
+    if (setup.output_to_closed_pipe)
+        close(readerless[1]);
     if (setup.input_byte_by_byte) {
         for (const char byte : setup.input) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -9,12 +9,6 @@
 
 namespace {
 
-void write_standard_output(std::string_view bytes);
-
-char output[4096];
-std::size_t output_used = 0;
-byte_sink output_sink = write_standard_output;
-
 // Waits until `fd` is ready for `events`; false if it never will be.
 bool wait_for(int fd, short events)
 {
@@ -41,6 +35,8 @@ bool wait_for(int fd, short events)
     std::_Exit(EXIT_FAILURE);
 }
 
+} // namespace
+
 void write_standard_output(std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -58,7 +54,8 @@ void write_standard_output(std::string_view bytes)
     }
 }
 
-} // namespace
+// Every write has gone out whole: nothing is held back.
+void end_standard_output() { }
 
 std::size_t read_standard_input(std::span<char> into)
 {
@@ -74,36 +71,4 @@ std::size_t read_standard_input(std::span<char> into)
             return 0;
         }
     }
-}
-
-void write_output(std::string_view text)
-{
-    if (text.size() > sizeof output - output_used) {
-        flush_output();
-        if (text.size() > sizeof output) {
-            output_sink(text);
-            return;
-        }
-    }
-    std::memcpy(output + output_used, text.data(), text.size());
-    output_used += text.size();
-}
-
-void flush_output()
-{
-    if (output_used > 0) {
-        output_sink({ output, output_used });
-        output_used = 0;
-    }
-}
-
-int finish_output()
-{
-    flush_output();
-    return EXIT_SUCCESS;
-}
-
-void send_output_to(byte_sink sink)
-{
-    output_sink = sink;
 }

@@ -1,0 +1,48 @@
+// The output buffer, flushed before every read and at the end of the run.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "standard_streams.hpp"
+
+namespace {
+
+char output[4096];
+std::size_t output_used = 0;
+byte_sink output_sink = write_standard_output;
+
+} // namespace
+
+void write_output(std::string_view text)
+{
+    if (text.size() > sizeof output - output_used) {
+        flush_output();
+        if (text.size() > sizeof output) {
+            output_sink(text);
+            return;
+        }
+    }
+    std::memcpy(output + output_used, text.data(), text.size());
+    output_used += text.size();
+}
+
+void flush_output()
+{
+    if (output_used > 0) {
+        output_sink({ output, output_used });
+        output_used = 0;
+    }
+}
+
+int finish_output()
+{
+    flush_output();
+    if (output_sink == write_standard_output)
+        end_standard_output();
+    return EXIT_SUCCESS;
+}
+
+void send_output_to(byte_sink sink)
+{
+    output_sink = sink;
+}
