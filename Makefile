@@ -2,14 +2,20 @@
 .PHONY: build run test sanitize fuzz bench install package lint clean
 
 # The platform that `build`, `run` and `test` are for: native (this
-# machine), aarch64 or s390x. The others run on this machine's only.
+# machine), aarch64, s390x or windows. The others run on this machine's only.
 TARGET ?= native
-ifeq ($(filter $(TARGET),native aarch64 s390x),)
-$(error TARGET=$(TARGET): choose native, aarch64 or s390x)
+ifeq ($(filter $(TARGET),native aarch64 s390x windows),)
+$(error TARGET=$(TARGET): choose native, aarch64, s390x or windows)
 endif
+program := personal-details
 ifeq ($(TARGET),native)
 platform :=
 launcher :=
+else ifeq ($(TARGET),windows)
+platform := -windows
+program := personal-details.exe
+launcher := env WINEPREFIX=$(CURDIR)/build/release-windows/wine-prefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d wine
 else
 platform := -$(TARGET)
 launcher := qemu-$(TARGET) -L /usr/$(TARGET)-linux-gnu
@@ -20,7 +26,7 @@ build:
 	cmake --build --preset release$(platform)
 
 run: build
-	$(launcher) ./build/release$(platform)/personal-details
+	$(launcher) ./build/release$(platform)/$(program)
 
 test:
 	cmake --preset dev$(platform)

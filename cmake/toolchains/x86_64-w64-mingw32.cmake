@@ -1,6 +1,8 @@
 # 64-bit Windows, with Debian's mingw-w64 cross compiler, in its POSIX
 # thread model, which GoogleTest needs. Programs built here run under wine,
-# with a prefix of the build's own and no debug output.
+# with a prefix of the build's own, no debug output, and none of the parts
+# of wine that would write menus into the home directory or offer to
+# download Mono and Gecko.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,4 +19,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One file that runs alone: libgcc and libstdc++ go into the .exe.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+    WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d wine)
