@@ -50,6 +50,7 @@ fuzz:
 
 lint:
 	cmake --preset dev
+	cmake --preset dev-windows
 	tests/lint.sh
 
 PREFIX ?= /usr/local

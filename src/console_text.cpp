@@ -18,7 +18,8 @@ bool is_low_surrogate(char32_t unit)
 
 char* put_utf8(char32_t code_point, char* into)
 {
-    const auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+    const auto byte
+        = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
     if (code_point < 0x80) {
         *into++ = byte(code_point);
     } else if (code_point < 0x800) {

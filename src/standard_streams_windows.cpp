@@ -67,8 +67,9 @@ DWORD write_to_file(HANDLE file, std::string_view bytes)
     char16_t* const reason = line + prefix.size();
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(reason), 400, nullptr);
-    while (length > 0 && (reason[length - 1] == u'\r' || reason[length - 1] == u'\n'
-               || reason[length - 1] == u' '))
+    while (length > 0
+        && (reason[length - 1] == u'\r' || reason[length - 1] == u'\n'
+            || reason[length - 1] == u' '))
         --length; // the message's own line break
     if (length == 0) { // a code without a message: its number
         char digits[16] = "error ";
@@ -148,8 +149,8 @@ bool read_console_line(HANDLE console)
     if (held_half != 0)
         units[count++] = std::exchange(held_half, 0);
     DWORD got = 0;
-    if (ReadConsoleW(console, units + count, static_cast<DWORD>(std::size(units) - count), &got,
-            nullptr)
+    if (ReadConsoleW(
+            console, units + count, static_cast<DWORD>(std::size(units) - count), &got, nullptr)
             == 0
         || got == 0)
         return false;

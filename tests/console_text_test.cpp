@@ -33,11 +33,16 @@ TEST(ConsoleText, ShowsUtf8AsUtf16WhereverTheOutputIsCut)
         { "ASCII", "Ann 7\r\n", u"Ann 7\r\n" },
         { "two, three and four bytes", "Jos\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
             u"Jos\u00E9 \u20AC \U0001F600" },
-        { "a byte that starts nothing", "a\x80" "b\xFF", u"a\uFFFDb\uFFFD" },
+        { "a byte that starts nothing",
+            "a\x80"
+            "b\xFF",
+            u"a\uFFFDb\uFFFD" },
         { "overlong forms", "\xC0\x80\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD" },
         { "a surrogate and beyond U+10FFFF", "\xED\xA0\x80\xF4\x90\x80\x80",
             u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD" },
-        { "a character broken off: one U+FFFD for its start", "\xE2\x82" "A\xF0\x9F\x98",
+        { "a character broken off: one U+FFFD for its start",
+            "\xE2\x82"
+            "A\xF0\x9F\x98",
             u"\uFFFDA\uFFFD" },
         { "the greatest code points", "\xEF\xBF\xBF\xF4\x8F\xBF\xBF", u"\uFFFF\U0010FFFF" },
     };
@@ -81,7 +86,9 @@ TEST(ConsoleText, TakesWhatIsTypedAsUtf8)
 TEST(ConsoleText, CtrlZAtTheStartOfALineEndsTheInput)
 {
     EXPECT_TRUE(ends_console_input(u"\x1A\r\n", true));
-    EXPECT_TRUE(ends_console_input(u"\x1A" "7\r\n", true));
+    EXPECT_TRUE(ends_console_input(u"\x1A"
+                                   "7\r\n",
+        true));
     EXPECT_FALSE(ends_console_input(u"\x1A\r\n", false)); // the rest of a longer line
     EXPECT_FALSE(ends_console_input(u"7\x1A\r\n", true));
     EXPECT_FALSE(ends_console_input(u"\r\n", true));

@@ -71,7 +71,7 @@ TEST(FixedNotation, ShowsWhatGlibcShowsAcrossTheFloats)
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFU; bits += 9973) {
         const float value = from_bits(static_cast<std::uint32_t>(bits));
         char expected[64];
-        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(value));
+        (void)std::snprintf(expected, sizeof expected, "%f", static_cast<double>(value));
         if (shown(value) != expected && ++failures <= 5)
             ADD_FAILURE() << "bits " << bits << ": " << shown(value) << " for " << expected;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Formatting and static analysis of the code and the tests; fails on any
-# finding. Needs the dev build's compile_commands.json.
+# finding. Needs the compile_commands.json of the dev build and, for the
+# Windows files, of the dev-windows build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +10,16 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 # clang-tidy counts the warnings it leaves out of system headers; only
 # findings matter. The fuzz target is built by another preset, so it gets
-# its flags here.
+# its flags here. The Windows files are read as mingw-w64 compiles them,
+# with its C++ headers; winerror.h writes its codes with a lower-case l.
+mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
 {
-    printf '%s\n' src/*.cpp tests/*.cpp |
+    ls src/*.cpp tests/*.cpp | grep -v '_windows' |
         xargs -P "$(nproc)" -n 1 clang-tidy -p build/dev --quiet
     clang-tidy --quiet tests/fuzz/dialogue_fuzzer.cpp -- -std=c++20 -Isrc
+    ls src/*_windows.cpp tests/*_windows*.cpp |
+        xargs -P "$(nproc)" -n 1 clang-tidy -p build/dev-windows --quiet \
+            --extra-arg-before=--target=x86_64-w64-mingw32 \
+            --extra-arg=-isystem$mingw_headers --extra-arg=-isystem$mingw_headers/x86_64-w64-mingw32 \
+            --checks=-readability-uppercase-literal-suffix,-cert-dcl16-c
 } 2>&1 | sed '/^[0-9]* warnings generated\.$/d'

@@ -32,7 +32,8 @@ struct run_setup {
     bool output_to_closed_pipe = false; // or a pipe whose reader has gone
     bool close_output = false; // or no standard output at all
     std::vector<std::string> arguments {};
-    std::size_t address_space = 0; // a limit on the program's address space, in bytes (not on Windows)
+    std::size_t address_space
+        = 0; // a limit on the program's address space, in bytes (not on Windows)
 };
 
 // Runs the program to its end.
