@@ -122,7 +122,7 @@ utf16_conversion utf16_from_utf8(std::string_view text, char16_t* into, bool out
             ++i;
             continue;
         }
-        char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t code_point = lead & (0xFFU >> length); // the bits of the lead byte that count
         std::size_t taken = 1;
         for (; taken < length && i + taken < text.size(); ++taken) {
             const auto byte = static_cast<unsigned char>(text[i + taken]);

@@ -59,9 +59,21 @@ session start_on_terminal(bool ignoring_hangups = false); // not on Windows
 
 constexpr std::chrono::seconds patience { 10 };
 
+// Reads what output is there, waiting until `deadline`; false at the end
+// of the output or past the deadline.
+bool read_more(session& run, std::chrono::steady_clock::time_point deadline);
+
 // Reads output until what has been seen ends with `text`; false if it does
 // not come within the patience.
-bool wait_for(session& run, std::string_view text);
+inline bool wait_for(session& run, std::string_view text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!std::string_view(run.seen).ends_with(text)) {
+        if (!read_more(run, deadline))
+            return false;
+    }
+    return true;
+}
 
 void type(session& run, std::string_view keys);
 

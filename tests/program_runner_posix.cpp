@@ -200,10 +200,6 @@ session start_on_terminal(bool ignoring_hangups)
     return run;
 }
 
-namespace {
-
-// Reads what is there, waiting until `deadline`; false at the end of the
-// output or past the deadline.
 bool read_more(session& run, std::chrono::steady_clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -216,18 +212,6 @@ bool read_more(session& run, std::chrono::steady_clock::time_point deadline)
     if (got <= 0)
         return false; // a terminal whose program has gone says EIO
     run.seen.append(chunk, static_cast<std::size_t>(got));
-    return true;
-}
-
-} // namespace
-
-bool wait_for(session& run, std::string_view text)
-{
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!std::string_view(run.seen).ends_with(text)) {
-        if (!read_more(run, deadline))
-            return false;
-    }
     return true;
 }
 

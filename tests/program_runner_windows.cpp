@@ -209,10 +209,6 @@ session start_over_pipes(bool /*nonblocking_input*/)
     return run;
 }
 
-namespace {
-
-// Reads what is there, waiting until `deadline`; false at the end of the
-// output or past the deadline.
 bool read_more(session& run, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
@@ -230,18 +226,6 @@ bool read_more(session& run, std::chrono::steady_clock::time_point deadline)
     if (ReadFile(run.from_program, chunk, sizeof chunk, &got, nullptr) == 0 || got == 0)
         return false;
     run.seen.append(chunk, got);
-    return true;
-}
-
-} // namespace
-
-bool wait_for(session& run, std::string_view text)
-{
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!std::string_view(run.seen).ends_with(text)) {
-        if (!read_more(run, deadline))
-            return false;
-    }
     return true;
 }
 
