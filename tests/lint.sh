@@ -12,7 +12,7 @@ clang-format --dry-run --Werror "${sources[@]}"
 # findings matter. The fuzz target is built by another preset, so it gets
 # its flags here. The Windows files are read as mingw-w64 compiles them,
 # with its C++ headers; winerror.h writes its codes with a lower-case l.
-mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
+mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)/include/c++
 {
     ls src/*.cpp tests/*.cpp | grep -v '_windows' |
         xargs -P "$(nproc)" -n 1 clang-tidy -p build/dev --quiet
