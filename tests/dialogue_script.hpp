@@ -1,5 +1,5 @@
-// What the dialogue tests say and expect: the five prompts, an answer for
-// each, and the report that follows.
+// What the dialogue tests say and expect: the five prompts and an answer
+// for each; the report that follows is the worked example's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,15 +12,6 @@
 inline const char* const prompts[] = { "Input No. :", "Input Your Name :", "Input Your Age :",
     "Input Your High :", "Input Your Weight :" };
 inline const char* const answers[] = { "7\n", "Ann\n", "20\n", "170\n", "60\n" };
-
-inline const std::string report = "----------Program By . Ann:  No: 7----------\n"
-                                  "----------Welocome everyone.--------------------\n"
-                                  "Your No. 7\n"
-                                  ":Your Name. Ann\n"
-                                  ":Your Age. 20\n"
-                                  ":Your High. 170.000000\n"
-                                  ":Your Weight. 60.000000\n"
-                                  ":--------------------";
 
 inline void answer_each_prompt(session& run)
 {

@@ -27,7 +27,7 @@ TEST(Dialogue, OverPipesEachPromptArrivesBeforeTheWait)
         EXPECT_EQ(run.seen,
             as_written("Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :"
                        "\nInput Your Weight :"
-                + report))
+                + worked_example_report))
             << (nonblocking_input ? "non-blocking input" : "");
     }
 }

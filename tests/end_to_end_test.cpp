@@ -11,17 +11,9 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string worked_example_output
-    = as_written("Input No. :\nInput Your Name :\nInput Your Age :"
-                 "\nInput Your High :\nInput Your Weight :"
-                 "----------Program By . Ann:  No: 7----------\n"
-                 "----------Welocome everyone.--------------------\n"
-                 "Your No. 7\n"
-                 ":Your Name. Ann\n"
-                 ":Your Age. 20\n"
-                 ":Your High. 170.000000\n"
-                 ":Your Weight. 60.000000\n"
-                 ":--------------------");
+const std::string worked_example_output = as_written(
+    "Input No. :\nInput Your Name :\nInput Your Age :\nInput Your High :\nInput Your Weight :"
+    + worked_example_report);
 
 TEST(Program, WritesTheWorkedExampleByteForByte)
 {

@@ -15,6 +15,18 @@ inline std::string as_written(std::string text)
     return text;
 }
 
+// The report of the worked example (7, Ann, 20, 170, 60), spelt out byte for
+// byte, with its line breaks as LF.
+inline const std::string worked_example_report
+    = "----------Program By . Ann:  No: 7----------\n"
+      "----------Welocome everyone.--------------------\n"
+      "Your No. 7\n"
+      ":Your Name. Ann\n"
+      ":Your Age. 20\n"
+      ":Your High. 170.000000\n"
+      ":Your Weight. 60.000000\n"
+      ":--------------------";
+
 inline std::string expected_report(std::string_view number, std::string_view name,
     std::string_view age, std::string_view height, std::string_view weight)
 {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "dialogue_script.hpp"
+#include "expected_report.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(Dialogue, OnATerminalShowsEachPromptAndAnEmptyLineBetweenThem)
     EXPECT_EQ(screen_text(run.seen),
         "Input No. :7\n\nInput Your Name :Ann\n\nInput Your Age :20\n\nInput Your High :170\n\n"
         "Input Your Weight :60\n"
-            + report);
+            + worked_example_report);
 }
 
 TEST(Dialogue, OnATerminalTheEndOfInputKeyEndsTheWaiting)
@@ -63,7 +64,8 @@ TEST(Dialogue, StoppedAndContinuedAtAPromptStillReadsTheAnswer)
         type(run, answers[i]);
     }
     EXPECT_EQ(finish(run), 0);
-    EXPECT_TRUE(screen_text(run.seen).ends_with("Input Your Weight :60\n" + report)) << run.seen;
+    EXPECT_TRUE(screen_text(run.seen).ends_with("Input Your Weight :60\n" + worked_example_report))
+        << run.seen;
 }
 
 TEST(Dialogue, ATerminalHungUpUnderItEndsTheRun)
