@@ -1,3 +1,6 @@
+// Starts the program on POSIX systems with fork and exec, its standard
+// input and output files, pipes or a pseudo-terminal of the test's.
+
 #include "program_runner.hpp"
 
 #include <cerrno>
