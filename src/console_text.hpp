@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 // How much of `text` can be converted now: all of it but a high surrogate

@@ -17,7 +17,7 @@ char* put_digits_before(char* end, std::uint64_t number, int least_digits = 1)
     return end;
 }
 
-// A float of 2^24 or more is a whole number of up to 39 digits: its
+// A float of 2^23 or more is a whole number of up to 39 digits: its
 // mantissa doubled `doublings` times, in limbs of nine decimal digits.
 char* put_whole_number_before(char* end, std::uint32_t mantissa, int doublings)
 {

@@ -2,9 +2,11 @@
 // a terminal, and its output captured.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -32,9 +34,41 @@ struct run_setup {
     bool output_to_closed_pipe = false; // or a pipe whose reader has gone
     bool close_output = false; // or no standard output at all
     std::vector<std::string> arguments {};
-    std::size_t address_space
-        = 0; // a limit on the program's address space, in bytes (not on Windows)
+    // a limit on the program's address space, in bytes (not on Windows)
+    std::size_t address_space = 0;
+
+    bool input_through_pipe() const
+    {
+        return input_byte_by_byte || filler_size > 0;
+    }
 };
+
+// Hands a run its input through a pipe, as `setup` asks: a byte at a time,
+// or the input, the filler and the tail, stopping once the program no
+// longer reads. `write_all(bytes)` writes to the pipe, false if it can't.
+template <typename Writer>
+void feed_through_pipe(const run_setup& setup, Writer write_all)
+{
+    if (setup.input_byte_by_byte) {
+        for (const char key : setup.input) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!write_all(std::string_view(&key, 1)))
+                return;
+        }
+        return;
+    }
+    std::string chunk;
+    while (chunk.size() < std::size_t { 1 } << 16)
+        chunk += setup.filler;
+    bool reading = write_all(std::string_view(setup.input));
+    for (std::size_t left = setup.filler_size; reading && left > 0;) {
+        const std::size_t size = std::min(left, chunk.size());
+        reading = write_all(std::string_view(chunk.data(), size));
+        left -= size;
+    }
+    if (reading)
+        write_all(std::string_view(setup.tail));
+}
 
 // Runs the program to its end.
 program_run run_program(const run_setup& setup);

@@ -96,7 +96,7 @@ program_run run_program(const run_setup& setup)
 {
     const int output = file_holding("");
     const int errors = file_holding("");
-    const bool through_pipe = setup.input_byte_by_byte || setup.filler_size > 0;
+    const bool through_pipe = setup.input_through_pipe();
     int feed[2] = { -1, -1 };
     if (through_pipe && pipe(feed) != 0)
         std::abort();
@@ -136,27 +136,11 @@ program_run run_program(const run_setup& setup)
         close(feed[0]);
     if (setup.output_to_closed_pipe)
         close(readerless[1]);
-    if (setup.input_byte_by_byte) {
-        for (const char byte : setup.input) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (write(feed[1], &byte, 1) != 1)
-                break;
-        }
-    } else if (through_pipe) {
-        std::string chunk;
-        while (chunk.size() < std::size_t { 1 } << 16)
-            chunk += setup.filler;
-        bool reading = write_all(feed[1], setup.input);
-        for (std::size_t left = setup.filler_size; reading && left > 0;) {
-            const std::size_t size = std::min(left, chunk.size());
-            reading = write_all(feed[1], { chunk.data(), size });
-            left -= size;
-        }
-        if (reading)
-            write_all(feed[1], setup.tail);
-    }
-    if (through_pipe)
+    if (through_pipe) {
+        feed_through_pipe(
+            setup, [&feed](std::string_view bytes) { return write_all(feed[1], bytes); });
         close(feed[1]);
+    }
     program_run run;
     run.status = end_status(pid, &run.signal);
     run.output = contents(output);

@@ -3,7 +3,6 @@
 
 #include "program_runner.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <windows.h>
 
@@ -137,7 +136,7 @@ program_run run_program(const run_setup& setup)
 {
     const HANDLE output = file_holding("");
     const HANDLE errors = file_holding("");
-    const bool through_pipe = setup.input_byte_by_byte || setup.filler_size > 0;
+    const bool through_pipe = setup.input_through_pipe();
     pipe_ends feed;
     HANDLE input = nullptr; // none, unless one of these
     if (through_pipe) {
@@ -168,27 +167,11 @@ program_run run_program(const run_setup& setup)
     if (program_output != output)
         close_if_open(program_output);
 
-    if (setup.input_byte_by_byte) {
-        for (const char key : setup.input) {
-            Sleep(2);
-            if (!write_all(feed.write, { &key, 1 }))
-                break;
-        }
-    } else if (through_pipe) {
-        std::string chunk;
-        while (chunk.size() < std::size_t { 1 } << 16)
-            chunk += setup.filler;
-        bool reading = write_all(feed.write, setup.input);
-        for (std::size_t left = setup.filler_size; reading && left > 0;) {
-            const std::size_t size = std::min(left, chunk.size());
-            reading = write_all(feed.write, { chunk.data(), size });
-            left -= size;
-        }
-        if (reading)
-            write_all(feed.write, setup.tail);
-    }
-    if (through_pipe)
+    if (through_pipe) {
+        feed_through_pipe(
+            setup, [&feed](std::string_view bytes) { return write_all(feed.write, bytes); });
         CloseHandle(feed.write);
+    }
     program_run run;
     run.status = end_status(process);
     run.output = contents(output);
