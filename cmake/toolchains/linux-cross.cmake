@@ -1,17 +1,25 @@
 # Linux on another processor, with Debian's cross compiler for it: set
-# `cross_processor` (aarch64, s390x) before including this. Programs built
-# here run under qemu-user, which finds the target's libraries under -L.
+# `cross_processor` (CMake's name for it), `cross_triple` (the compiler's),
+# `cross_qemu` (qemu-user's name for it) and `cross_loader` (the dynamic
+# loader's file name) before including this.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${cross_processor})
 
-set(cross_triple ${cross_processor}-linux-gnu)
 set(CMAKE_C_COMPILER ${cross_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${cross_triple}-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${cross_triple})
+set(cross_root /usr/${cross_triple})
+set(CMAKE_FIND_ROOT_PATH ${cross_root})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cross_processor} -L /usr/${cross_triple})
+# Programs built here run under qemu-user, with the cross toolchain's own
+# loader and C library, from one place. qemu's -L would take the loader from
+# there but let it find a C library of the same processor in /lib/<triple>,
+# where Debian's multiarch puts libc6:<arch>: a loader of one build of glibc
+# with the C library of another, which hangs. So the loader is started
+# itself, looking only in the toolchain's library folder and in no cache.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} ${cross_root}/lib/${cross_loader}
+    --inhibit-cache --library-path ${cross_root}/lib)

@@ -1,0 +1,87 @@
+// Runs of more than 4 GiB, past what a 32-bit size_t counts: zeros and
+// digits that are passed over must be counted in full, or a number loses
+// its saturation and a decimal its exponent.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "answer_reader.hpp"
+
+namespace {
+
+// `head`, then `count` copies of `filler`, then `tail`, handed out a
+// buffer at a time and never held whole.
+struct long_input {
+    std::string_view head;
+    char filler;
+    std::uint64_t count;
+    std::string_view tail;
+} input;
+
+std::size_t hand_out(std::span<char> into)
+{
+    const auto copy = [into](std::string_view& text) {
+        const std::size_t size = std::min(into.size(), text.size());
+        std::memcpy(into.data(), text.data(), size);
+        text.remove_prefix(size);
+        return size;
+    };
+    if (!input.head.empty())
+        return copy(input.head);
+    if (input.count == 0)
+        return copy(input.tail);
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), input.count));
+    std::memset(into.data(), input.filler, size);
+    input.count -= size;
+    return size;
+}
+
+constexpr std::uint64_t four_gib = std::uint64_t { 1 } << 32;
+
+void read_from(const long_input& text)
+{
+    input = text;
+    read_answers_from(hand_out);
+}
+
+bool next_word_is_ann()
+{
+    char field[32] = {};
+    read_word(field);
+    return std::string_view(field) == "Ann";
+}
+
+TEST(LongInput, CountsTheDigitsOfANumber)
+{
+    std::int32_t integer = 0;
+    read_from({ "", '0', four_gib + 5, "7 Ann" });
+    read_integer(integer);
+    EXPECT_EQ(integer, 7) << "leading zeros";
+    EXPECT_TRUE(next_word_is_ann());
+
+    read_from({ "1234567890", '5', four_gib, " Ann" });
+    read_integer(integer);
+    EXPECT_EQ(integer, std::numeric_limits<std::int32_t>::max()) << "dropped digits";
+    EXPECT_TRUE(next_word_is_ann());
+}
+
+TEST(LongInput, CountsTheZerosOfADecimal)
+{
+    float decimal = 0;
+    read_from({ "1", '0', four_gib + 1000, "e-4294968296 Ann" });
+    read_decimal(decimal);
+    EXPECT_EQ(decimal, 1.0F) << "zeros of the whole part";
+    EXPECT_TRUE(next_word_is_ann());
+
+    read_from({ "0.", '0', four_gib + 1000, "1e4294968297 Ann" });
+    read_decimal(decimal);
+    EXPECT_EQ(decimal, 1.0F) << "zeros that lead the fraction";
+    EXPECT_TRUE(next_word_is_ann());
+}
+
+} // namespace
