@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Checks the release as Debian would: the man page renders without warnings,
-# `make install` puts the program and the page in place, the .deb carries
-# them with computed dependencies, lintian (pedantic) finds nothing, the
-# program is hardened in the build and in the package, and a second build of
-# the package from a copy of the tree at another path, later and under
-# another umask, gives the same bytes. With CI=true it also installs the .deb
-# with dpkg and removes it again.
+# Checks the release as Debian would, for each platform named (native,
+# aarch64, armhf, s390x; native alone by default): the man page renders
+# without warnings, `make install` puts the program and the page in place,
+# each .deb carries them with dependencies that dpkg-shlibdeps computed,
+# lintian (pedantic) finds nothing, the packaged program is hardened and
+# gives the worked example's report (under qemu-user for another
+# processor, with that processor's Debian C library), and a second build of
+# every package from a copy of the tree at another path, later and under
+# another umask, gives the same bytes. With CI=true it also installs the
+# native .deb with dpkg and removes it again.
+#   tests/package_check.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+targets=("${@:-native}")
 
 fail() {
     echo "package check failed: $*" >&2
     exit 1
 }
 
-make build package >/dev/null 2>&1 || fail "make build package did not succeed"
+make build >/dev/null 2>&1 || fail "make build did not succeed"
 warnings=$(man --warnings -l build/release/personal-details.1 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 
@@ -24,41 +29,67 @@ make install PREFIX="$work/prefix" >/dev/null
 test -x "$work/prefix/bin/personal-details" || fail "make install left no program"
 test -f "$work/prefix/share/man/man1/personal-details.1" || fail "make install left no man page"
 
+worked_example=$'7\nAnn\n20\n170\n60\n'
+report=$(printf %s "$worked_example" | build/release/personal-details)
 version=$(dpkg-parsechangelog -S Version)
-arch=$(dpkg --print-architecture)
-debs=("personal-details_${version}_$arch.deb" "personal-details-dbgsym_${version}_$arch.deb")
-deb=build/${debs[0]}
-contents=$(dpkg-deb --contents "$deb")
-for path in usr/bin/personal-details usr/share/man/man1/personal-details.1.gz \
-    usr/share/doc/personal-details/copyright usr/share/doc/personal-details/changelog.gz; do
-    grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no $path"
+debs=()
+for target in "${targets[@]}"; do
+    case $target in
+    native) arch=$(dpkg --print-architecture) emulator=() ;;
+    aarch64) arch=arm64 emulator=(qemu-aarch64) ;;
+    armhf) arch=armhf emulator=(qemu-arm) ;;
+    s390x) arch=s390x emulator=(qemu-s390x) ;;
+    *) fail "no package for TARGET=$target" ;;
+    esac
+    make package TARGET="$target" >"$work/package-$arch.log" 2>&1 ||
+        fail "make package TARGET=$target did not succeed; its log ends:
+$(tail -n 20 "$work/package-$arch.log")"
+    pair=("personal-details_${version}_$arch.deb" "personal-details-dbgsym_${version}_$arch.deb")
+    debs+=("${pair[@]}")
+    deb=build/${pair[0]}
+
+    contents=$(dpkg-deb --contents "$deb")
+    for path in usr/bin/personal-details usr/share/man/man1/personal-details.1.gz \
+        usr/share/doc/personal-details/copyright usr/share/doc/personal-details/changelog.gz; do
+        grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no $path"
+    done
+    [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
+    [ "$(dpkg-deb --field "$deb" Architecture)" = "$arch" ] || fail "$deb is not for $arch"
+    # dpkg-shlibdeps writes the version of the C library's symbols in use.
+    grep -qE '^libc6 \(>= [0-9.]+\)' <<<"$(dpkg-deb --field "$deb" Depends)" ||
+        fail "$deb does not depend on a version of libc6"
+
+    # Every tag counts, down to the pedantic ones; overrides say why they are there.
+    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" "build/${pair[1]}" \
+        2> >(grep -v 'running with root privileges' >&2) || fail "lintian has tags for $deb"
+
+    # hardening-check can't see -fcf-protection in a program this small (nor
+    # -fstack-clash-protection, which it only reports on).
+    unpacked=$work/unpacked-$arch
+    dpkg-deb -x "$deb" "$unpacked"
+    hardening-check --quiet --nocfprotection "$unpacked/usr/bin/personal-details" ||
+        fail "the program in $deb is not hardened"
+    [ "$(printf %s "$worked_example" | "${emulator[@]}" "$unpacked/usr/bin/personal-details")" = "$report" ] ||
+        fail "the program in $deb does not give the worked example's report"
 done
-[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
-grep -q '^libc6 ' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on libc6"
-
-# Every tag counts, down to the pedantic ones; overrides say why they are there.
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "build/${debs[0]}" \
-    "build/${debs[1]}" 2> >(grep -v 'running with root privileges' >&2) ||
-    fail "lintian has tags for the package"
-
-# hardening-check can't see -fcf-protection in a program this small (nor
-# -fstack-clash-protection, which it only reports on).
-dpkg-deb -x "$deb" "$work/unpacked"
-hardening-check --quiet --nocfprotection build/release/personal-details \
-    "$work/unpacked/usr/bin/personal-details" || fail "the program is not hardened"
+hardening-check --quiet --nocfprotection build/release/personal-details ||
+    fail "the program of make build is not hardened"
 
 mkdir -p "$work/elsewhere/source"
 tar -c --exclude=./build --exclude=./.git . | tar -x -C "$work/elsewhere/source"
-(umask 077 && make -C "$work/elsewhere/source" package) >/dev/null 2>&1 ||
-    fail "the second build of the package did not succeed"
+for target in "${targets[@]}"; do
+    (umask 077 && make -C "$work/elsewhere/source" package TARGET="$target") >/dev/null 2>&1 ||
+        fail "the second build of the package for TARGET=$target did not succeed"
+done
 for file in "${debs[@]}"; do
     cmp "build/$file" "$work/elsewhere/source/build/$file" || fail "$file is not reproducible"
 done
 
-if [ "${CI:-}" = true ]; then
+if [ "${CI:-}" = true ] && [[ " ${targets[*]} " == *" native "* ]]; then
+    deb=build/personal-details_${version}_$(dpkg --print-architecture).deb
     dpkg -i "$deb" >/dev/null
-    [ "$(printf '7 Ann 20 170 60' | /usr/bin/personal-details | tail -c 20)" = "--------------------" ]
+    [ "$(printf %s "$worked_example" | /usr/bin/personal-details)" = "$report" ]
     [ "$(man -w personal-details)" = /usr/share/man/man1/personal-details.1.gz ]
     dpkg -r personal-details >/dev/null
 fi
-echo "package check passed: $deb"
+echo "package check passed: ${debs[*]}"
