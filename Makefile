@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test sanitize fuzz bench install package lint clean
+.PHONY: build run test sanitize fuzz bench install package dist lint clean
 
 # The platform that `build`, `run`, `test` and `package` are for: native
 # (this machine), aarch64, armhf, s390x or windows. The others run on this
@@ -86,6 +86,10 @@ package:
 	mkdir -p build/personal-details-$(version)
 	tar -c --exclude=./build --exclude=./.git . | tar -x -C build/personal-details-$(version)
 	cd build/personal-details-$(version) && $(package_build)
+
+# build/dist/: an archive for each platform, the source's and SHA256SUMS.
+dist:
+	dist/make_archives.sh
 
 clean:
 	rm -rf build

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Checks the release archives that `make dist` leaves in build/dist/: exactly
+# the files expected, SHA256SUMS that `sha256sum -c` accepts, each archive
+# holding one folder with exactly its files; the Linux programs statically
+# linked, hardened and stripped, giving the worked example's report in an
+# empty root (x86-64) or under qemu with no -L, and passing the whole test
+# suite as shipped; the Windows program hardened, versioned, with no link
+# time, stripped, and the same under wine; the source building and passing
+# its tests with no .git; and a second `make dist` from a copy of the tree at
+# another path, later and under another umask, giving the same bytes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fail() {
+    echo "dist check failed: $*" >&2
+    exit 1
+}
+
+make build dist >/dev/null 2>&1 || fail "make build dist did not succeed"
+version=$(dpkg-parsechangelog -S Version)
+dist=build/dist
+linux=(x86_64 aarch64 armhf s390x)
+archives=()
+for cpu in "${linux[@]}"; do
+    archives+=("personal-details-$version-linux-$cpu.tar.gz")
+done
+archives+=("personal-details-$version-windows-x86_64.zip" "personal-details-$version.tar.gz")
+
+[ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
+    fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
+(cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+[ "$(wc -l < "$dist/SHA256SUMS")" = "${#archives[@]}" ] || fail "SHA256SUMS has not one line per archive"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+worked_example=$'7\nAnn\n20\n170\n60\n'
+report=$(printf %s "$worked_example" | build/release/personal-details)
+
+holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those files
+    local listing=$1 folder=$2
+    shift 2
+    [ "$listing" = "$(printf '%s\n' "$folder/" "${@/#/$folder/}")" ] ||
+        fail "$folder's archive holds: $(tr '\n' ' ' <<<"$listing")"
+}
+
+# The test suite, built for the platform, run against the archive's program.
+suite_passes() { # PRESET PROGRAM
+    local tree=build/dist-check/$1
+    { cmake --preset "$1" -B "$tree" -DTESTED_PROGRAM="$2" && cmake --build "$tree" -j &&
+        ctest --test-dir "$tree" -j 4 --output-on-failure --no-tests=error; } >"$work/$1.log" 2>&1 ||
+        fail "the test suite fails with $2; its log ends:
+$(tail -n 30 "$work/$1.log")"
+}
+
+for cpu in "${linux[@]}"; do
+    folder=personal-details-$version-linux-$cpu
+    tar -xzf "$dist/$folder.tar.gz" -C "$work"
+    holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details personal-details.1
+    program=$work/$folder/personal-details
+    headers=$(readelf -lSdW "$program")
+    ! grep -q INTERP <<<"$headers" || fail "$folder's program is not statically linked"
+    ! grep -q '\.symtab' <<<"$headers" || fail "$folder's program is not stripped"
+    grep -q GNU_RELRO <<<"$headers" || fail "$folder's program has no read-only relocations"
+    case $cpu in
+    x86_64 | aarch64)
+        grep -q 'Type: *DYN' <<<"$(readelf -h "$program")" || fail "$folder's program is no static PIE"
+        grep -q 'BIND_NOW' <<<"$headers" || fail "$folder's program is not bound immediately"
+        ;;
+    esac
+    case $cpu in
+    x86_64)
+        # In an empty root, where the program is the only file.
+        root=$work/empty-root
+        mkdir "$root"
+        cp "$program" "$root/"
+        if [ "$(id -u)" = 0 ]; then
+            shown=$(printf %s "$worked_example" | chroot "$root" /personal-details)
+        else
+            shown=$(printf %s "$worked_example" | unshare -r chroot "$root" /personal-details)
+        fi
+        preset=dev
+        ;;
+    armhf) shown=$(printf %s "$worked_example" | qemu-arm "$program") preset=dev-armhf ;;
+    *) shown=$(printf %s "$worked_example" | "qemu-$cpu" "$program") preset=dev-$cpu ;;
+    esac
+    [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report"
+    suite_passes "$preset" "$program"
+done
+
+folder=personal-details-$version-windows-x86_64
+(cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
+holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
+program=$work/$folder/personal-details.exe
+headers=$(x86_64-w64-mingw32-objdump -p "$program")
+for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    grep -q "^[[:space:]]*$flag\$" <<<"$headers" || fail "$folder's program lacks $flag"
+done
+grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970$' <<<"$headers" || fail "$folder's program has a link time"
+[ "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] ||
+    fail "$folder's program imports more than Windows' own DLLs"
+grep -q '^[[:space:]]*symbols stripped$' <<<"$headers" || fail "$folder's program is not stripped"
+resource=$(x86_64-w64-mingw32-windres -i "$program" -O rc)
+for value in "FileVersion\", \"$version" "ProductVersion\", \"$version" 'ProductName", "personal-details' \
+    'FileDescription", "' "LegalCopyright\", \"$(grep -m 1 '^Copyright ' LICENSE)" \
+    'OriginalFilename", "personal-details.exe'; do
+    grep -qF "VALUE \"$value" <<<"$resource" || fail "$folder's program has no version value $value"
+done
+suite_passes dev-windows "$program"
+shown=$(printf %s "$worked_example" | WINEPREFIX="$PWD/build/dist-check/dev-windows/wine-prefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d wine "$program" | tr -d '\r')
+[ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report under wine"
+
+folder=personal-details-$version
+tar -xzf "$dist/$folder.tar.gz" -C "$work"
+[ ! -e "$work/$folder/.git" ] || fail "the source archive holds .git"
+make -C "$work/$folder" test >"$work/source.log" 2>&1 ||
+    fail "make test fails in the unpacked source; its log ends:
+$(tail -n 30 "$work/source.log")"
+
+mkdir -p "$work/elsewhere/source"
+tar -c --exclude=./build --exclude=./.git . | tar -x -C "$work/elsewhere/source"
+(umask 077 && make -C "$work/elsewhere/source" dist) >/dev/null 2>&1 ||
+    fail "the second make dist did not succeed"
+for file in SHA256SUMS "${archives[@]}"; do
+    cmp "$dist/$file" "$work/elsewhere/source/$dist/$file" || fail "$file is not reproducible"
+done
+echo "dist check passed: ${archives[*]}"
