@@ -96,5 +96,8 @@ clean:
 
 BENCH_SIZE ?= 1G
 
+# The release build and, beside it, the archives' statically linked one.
 bench: build
-	bench/run.sh build/release/personal-details $(BENCH_SIZE)
+	cmake --preset standalone
+	cmake --build --preset standalone
+	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details

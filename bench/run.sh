@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the program side by side with the plain C one (baseline.c, scanf
-# and printf) and prints one table of ratios.
-#   bench/run.sh PROGRAM [SIZE]    SIZE of each large input, 1G by default
+# and printf) and prints one table of ratios; with STATIC, the statically
+# linked build of the archives too, in the same tables, which must start in
+# at most half the C program's instructions, since it skips the loader.
+#   bench/run.sh PROGRAM [SIZE [STATIC]]    SIZE of each large input, 1G by default
 # Any tool missing, any measurement that fails and any large input whose
 # output is not its small input's stops the run with status 1, saying which;
 # the tables are printed only once every cell is measured.
@@ -19,6 +21,12 @@ done
 
 program=$(realpath "$1")
 size=$(numfmt --from=iec "${2:-1G}")
+programs=("$program")
+labels=("")
+if [ -n "${3:-}" ]; then
+    programs+=("$(realpath "$3")")
+    labels+=(", static")
+fi
 here=$(dirname "$(realpath "$0")")
 work=$(dirname "$program")/bench
 mkdir -p "$work"
@@ -71,31 +79,50 @@ median_seconds() { # RUNS COMMAND...: the median wall time of each command, one 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f MiB", k / 1024 }'; }
 
+# Each program's command on an input, after those given.
+commands() { # INPUT COMMAND...
+    local input=$1 program
+    shift
+    printf '%s\n' "$@"
+    for program in "${programs[@]}"; do
+        echo "$program < $input"
+    done
+}
+
 small_rows=()
 for input in scripted empty; do
-    mine=$(instructions "$program" $input.txt)
     theirs=$(instructions "$baseline" $input.txt)
-    my_peak=$(peak_kib "$program" $input.txt)
     their_peak=$(peak_kib "$baseline" $input.txt)
-    times=$(median_seconds 300 "$program < $input.txt" "$baseline < $input.txt")
-    mapfile -t times <<<"$times"
-    small_rows+=("$(printf '| %s input | %s (%s / %s) | %s (%s / %s) | %s |' "$input" \
-        "$(ratio "$mine" "$theirs")" "$mine" "$theirs" \
-        "$(ratio "$my_peak" "$their_peak")" "$(mib "$my_peak")" "$(mib "$their_peak")" \
-        "$(ratio "${times[0]}" "${times[1]}")")")
+    mapfile -t timed < <(commands $input.txt "$baseline < $input.txt")
+    times=$(median_seconds 300 "${timed[@]}")
+    mapfile -t times <<<"$times" # the C program's, then each program's
+    for i in "${!programs[@]}"; do
+        mine=$(instructions "${programs[i]}" $input.txt)
+        my_peak=$(peak_kib "${programs[i]}" $input.txt)
+        small_rows+=("$(printf '| %s input%s | %s (%s / %s) | %s (%s / %s) | %s |' "$input" "${labels[i]}" \
+            "$(ratio "$mine" "$theirs")" "$mine" "$theirs" \
+            "$(ratio "$my_peak" "$their_peak")" "$(mib "$my_peak")" "$(mib "$their_peak")" \
+            "$(ratio "${times[i + 1]}" "${times[0]}")")")
+        if [ "$input" = empty ] && [ -n "${labels[i]}" ] && ((mine * 2 > theirs)); then
+            fail "the static program starts in $mine instructions, more than half of the C program's $theirs"
+        fi
+    done
 done
 
 large_rows=()
 for input in blank-lines long-name long-number; do
-    cmp -s <("$program" < $input.txt) <("$program" < $input.small) ||
-        fail "the output for $input.txt differs from the output for $input.small"
-    times=$(median_seconds 5 "wc -l < $input.txt" "$program < $input.txt" "$baseline < $input.txt")
-    mapfile -t times <<<"$times"
-    my_peak=$(peak_kib "$program" $input.txt)
     their_peak=$(peak_kib "$baseline" $input.txt)
-    large_rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$input" \
-        "$(ratio "${times[1]}" "${times[0]}")" "$(ratio "${times[1]}" "${times[2]}")" \
-        "$(mib "$my_peak")" "$(mib "$their_peak")" "as for the small input")")
+    mapfile -t timed < <(commands $input.txt "wc -l < $input.txt" "$baseline < $input.txt")
+    times=$(median_seconds 5 "${timed[@]}")
+    mapfile -t times <<<"$times" # wc -l's, the C program's, then each program's
+    for i in "${!programs[@]}"; do
+        cmp -s <("${programs[i]}" < $input.txt) <("$program" < $input.small) ||
+            fail "the output of ${programs[i]} for $input.txt differs from the output for $input.small"
+        my_peak=$(peak_kib "${programs[i]}" $input.txt)
+        large_rows+=("$(printf '| %s%s | %s | %s | %s | %s | %s |' "$input" "${labels[i]}" \
+            "$(ratio "${times[i + 2]}" "${times[0]}")" "$(ratio "${times[i + 2]}" "${times[1]}")" \
+            "$(mib "$my_peak")" "$(mib "$their_peak")" "as for the small input")")
+    done
 done
 
 echo "Ratios to the plain C program (scanf and printf, -O2), measured side by side in one run."

@@ -17,6 +17,7 @@ fail() {
 }
 
 make build dist >/dev/null 2>&1 || fail "make build dist did not succeed"
+make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
 linux=(x86_64 aarch64 armhf s390x)
@@ -90,20 +91,33 @@ done
 folder=personal-details-$version-windows-x86_64
 (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
 holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
+# Hardened, versioned and with no link time, as `make build TARGET=windows`
+# makes it too; stripped in the zip only.
+windows_program_is_released() { # PROGRAM
+    local headers resource value
+    headers=$(x86_64-w64-mingw32-objdump -p "$1")
+    for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+        grep -q "^[[:space:]]*$flag\$" <<<"$headers" || fail "$1 lacks $flag"
+    done
+    grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970$' <<<"$headers" || fail "$1 has a link time"
+    [ "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')" = \
+        "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || fail "$1 imports more than Windows' own DLLs"
+    resource=$(x86_64-w64-mingw32-windres -i "$1" -O rc)
+    for value in "FileVersion\", \"$version" "ProductVersion\", \"$version" 'ProductName", "personal-details' \
+        'FileDescription", "' "LegalCopyright\", \"$(grep -m 1 '^Copyright ' LICENSE)" \
+        'OriginalFilename", "personal-details.exe'; do
+        grep -qF "VALUE \"$value" <<<"$resource" || fail "$1 has no version value $value"
+    done
+}
 program=$work/$folder/personal-details.exe
-headers=$(x86_64-w64-mingw32-objdump -p "$program")
-for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
-    grep -q "^[[:space:]]*$flag\$" <<<"$headers" || fail "$folder's program lacks $flag"
-done
-grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970$' <<<"$headers" || fail "$folder's program has a link time"
-[ "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] ||
-    fail "$folder's program imports more than Windows' own DLLs"
-grep -q '^[[:space:]]*symbols stripped$' <<<"$headers" || fail "$folder's program is not stripped"
-resource=$(x86_64-w64-mingw32-windres -i "$program" -O rc)
-for value in "FileVersion\", \"$version" "ProductVersion\", \"$version" 'ProductName", "personal-details' \
-    'FileDescription", "' "LegalCopyright\", \"$(grep -m 1 '^Copyright ' LICENSE)" \
-    'OriginalFilename", "personal-details.exe'; do
-    grep -qF "VALUE \"$value" <<<"$resource" || fail "$folder's program has no version value $value"
+windows_program_is_released "$program"
+windows_program_is_released build/release-windows/personal-details.exe
+grep -q '^[[:space:]]*symbols stripped$' <<<"$(x86_64-w64-mingw32-objdump -p "$program")" ||
+    fail "$folder's program is not stripped"
+# The unstripped build shows that libssp's checks are linked in.
+symbols=$(x86_64-w64-mingw32-nm build/release-windows/personal-details.exe)
+for check in __stack_chk_fail __memmove_chk; do
+    grep -q " T $check\$" <<<"$symbols" || fail "the Windows program has no $check: not hardened"
 done
 suite_passes dev-windows "$program"
 shown=$(printf %s "$worked_example" | WINEPREFIX="$PWD/build/dist-check/dev-windows/wine-prefix" WINEDEBUG=-all \
@@ -119,9 +133,9 @@ $(tail -n 30 "$work/source.log")"
 
 mkdir -p "$work/elsewhere/source"
 tar -c --exclude=./build --exclude=./.git . | tar -x -C "$work/elsewhere/source"
-(umask 077 && make -C "$work/elsewhere/source" dist) >/dev/null 2>&1 ||
+(umask 077 && make -C "$work/elsewhere/source" dist build TARGET=windows) >/dev/null 2>&1 ||
     fail "the second make dist did not succeed"
-for file in SHA256SUMS "${archives[@]}"; do
-    cmp "$dist/$file" "$work/elsewhere/source/$dist/$file" || fail "$file is not reproducible"
+for file in "${archives[@]/#/$dist/}" $dist/SHA256SUMS build/release-windows/personal-details.exe; do
+    cmp "$file" "$work/elsewhere/source/$file" || fail "$file is not reproducible"
 done
 echo "dist check passed: ${archives[*]}"
