@@ -2,7 +2,8 @@
 # Checks the release archives that `make dist` leaves in build/dist/: exactly
 # the files expected, SHA256SUMS that `sha256sum -c` accepts, each archive
 # holding one folder with exactly its files; the Linux programs statically
-# linked, hardened and stripped, giving the worked example's report in an
+# linked (a static PIE, bound at once, where there is one), with read-only
+# relocations, and stripped, giving the worked example's report in an
 # empty root (x86-64) or under qemu with no -L, and passing the whole test
 # suite as shipped; the Windows program hardened, versioned, with no link
 # time, stripped, and the same under wine; the source building and passing
