@@ -125,7 +125,8 @@ constexpr std::size_t digits_kept = 120;
 // position, which begins with a digit or a point and a digit.
 float read_unsigned_decimal()
 {
-    char text[2 + digits_kept + 1 + 1 + 8] = "0."; // "0.", digits, a 1, "e" and the exponent
+    constexpr std::int64_t far_out = 99'999; // past any float, either way
+    char text[sizeof "0." - 1 + digits_kept + sizeof "1e-99999"] = "0."; // just the longest
     std::size_t kept = 0;
     bool dropped_nonzero = false;
     std::int64_t exponent = 0; // the value is 0.<kept digits> times ten to it
@@ -160,7 +161,6 @@ float read_unsigned_decimal()
     if (dropped_nonzero)
         text[length++] = '1';
     text[length++] = 'e';
-    constexpr std::int64_t far_out = 99'999; // past any float, either way
     const auto end
         = std::to_chars(text + length, std::end(text) - 1, std::clamp(exponent, -far_out, far_out));
     *end.ptr = '\0';

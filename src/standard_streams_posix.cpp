@@ -9,15 +9,17 @@
 
 namespace {
 
-// Waits until `fd` is ready for `events`; false if it never will be.
-bool wait_for(int fd, short events)
+// Waits until `fd`, which has just said it would block, is ready for
+// `events`. Returns 0, or the error that keeps poll from waiting: ENOMEM,
+// or EINVAL when the limit on open files is 0.
+int wait_for(int fd, short events)
 {
     pollfd watched { fd, events, 0 };
     while (poll(&watched, 1, -1) < 0) {
         if (errno != EINTR)
-            return false;
+            return errno;
     }
-    return (watched.revents & POLLNVAL) == 0;
+    return 0;
 }
 
 // Says on standard error why the output could not be written, as the GNU
@@ -46,8 +48,9 @@ void write_standard_output(std::string_view bytes)
         } else if (written == 0) {
             fail_writing(ENOSPC); // a device that takes nothing is full
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!wait_for(STDOUT_FILENO, POLLOUT))
-                fail_writing(EBADF);
+            const int error = wait_for(STDOUT_FILENO, POLLOUT);
+            if (error != 0)
+                fail_writing(error);
         } else if (errno != EINTR) {
             fail_writing(errno);
         }
@@ -65,8 +68,8 @@ std::size_t read_standard_input(std::span<char> into)
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!wait_for(STDIN_FILENO, POLLIN))
-                return 0;
+            if (wait_for(STDIN_FILENO, POLLIN) != 0)
+                return 0; // an input that can't be waited on would spin
         } else if (errno != EINTR) {
             return 0;
         }

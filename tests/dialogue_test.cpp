@@ -32,4 +32,18 @@ TEST(Dialogue, OverPipesEachPromptArrivesBeforeTheWait)
     }
 }
 
+TEST(Dialogue, OverPipesAnInputClosedAtAPromptEndsTheWaiting)
+{
+    for (const bool nonblocking_input : input_kinds) {
+        session run = start_over_pipes(nonblocking_input);
+        ASSERT_TRUE(wait_for(run, "Input No. :"));
+        type(run, "7\n");
+        ASSERT_TRUE(wait_for(run, "Input Your Name :"));
+        end_input(run);
+        EXPECT_EQ(finish(run), 0);
+        EXPECT_EQ(run.seen, expected_report("7", "", "0", "0.000000", "0.000000"))
+            << (nonblocking_input ? "non-blocking input" : "");
+    }
+}
+
 } // namespace

@@ -111,6 +111,9 @@ inline bool wait_for(session& run, std::string_view text)
 
 void type(session& run, std::string_view keys);
 
+// Closes the program's input, as the end of a pipe's writer.
+void end_input(session& run);
+
 // Closes the terminal under the program; true if the run then ends within
 // the patience (it is killed otherwise). Not on Windows.
 bool hang_up(session& run);

@@ -208,13 +208,19 @@ void type(session& run, std::string_view keys)
         std::abort();
 }
 
+void end_input(session& run)
+{
+    close(run.to_program);
+    run.to_program = -1;
+}
+
 int finish(session& run)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (read_more(run, deadline)) { }
     if (std::chrono::steady_clock::now() >= deadline)
         kill(run.pid, SIGKILL);
-    if (run.to_program != run.from_program)
+    if (run.to_program != run.from_program && run.to_program >= 0)
         close(run.to_program);
     close(run.from_program);
     return end_status(run.pid);

@@ -218,13 +218,20 @@ void type(session& run, std::string_view keys)
         std::abort();
 }
 
+void end_input(session& run)
+{
+    CloseHandle(run.to_program);
+    run.to_program = nullptr;
+}
+
 int finish(session& run)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (read_more(run, deadline)) { }
     if (std::chrono::steady_clock::now() >= deadline)
         TerminateProcess(run.process, 1);
-    CloseHandle(run.to_program);
+    if (run.to_program != nullptr)
+        CloseHandle(run.to_program);
     CloseHandle(run.from_program);
     return end_status(run.process);
 }
