@@ -77,18 +77,32 @@ void skip_white_space()
     skip_run<byte_class::white_space>();
 }
 
-// The value of the digits at the read position, all of which it consumes.
-// Past ten significant digits it is 10^10, more than any value read needs.
-std::int64_t read_digits()
+// The value of the digits at the read position, all of which it consumes;
+// `most` if it is more.
+std::int64_t read_digits(std::int64_t most)
 {
-    constexpr int most_digits = 10;
     skip_run<byte_class::zero>();
     std::int64_t value = 0;
-    for (int digits = 0; digits < most_digits && is_digit(peek()); ++digits, ++next)
-        value = value * 10 + (peek() - '0');
-    if (skip_run<byte_class::digit>() > 0)
-        value = 10'000'000'000;
+    for (int c = peek(); is_digit(c); c = peek()) {
+        if (value > (most - (c - '0')) / 10) {
+            skip_run<byte_class::digit>();
+            return most;
+        }
+        value = value * 10 + (c - '0');
+        ++next;
+    }
     return value;
+}
+
+// A decimal's power of ten is the sum of its exponent and of up to three
+// counts of its digits, any of which may run to billions. Each is taken up
+// to 2^61, so that the sum stays within 64 bits: a count can only get there
+// in 2 EiB of input, and an exponent there is far past any float either way.
+constexpr std::int64_t power_cap = std::int64_t { 1 } << 61;
+
+std::int64_t capped(std::uint64_t count)
+{
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(count, power_cap));
 }
 
 // Whether `word`, in lower case, stands at `ahead` in any case.
@@ -111,7 +125,7 @@ std::int64_t read_exponent()
     if (!is_digit(peek(1 + sign_length)))
         return 0;
     next += 1 + sign_length;
-    const std::int64_t value = read_digits();
+    const std::int64_t value = read_digits(power_cap);
     return sign == '-' ? -value : value;
 }
 
@@ -133,19 +147,19 @@ float read_unsigned_decimal()
 
     const auto take_digits = [&](bool fraction) {
         if (kept == 0) {
-            const auto zeros = static_cast<std::int64_t>(skip_run<byte_class::zero>());
-            exponent -= fraction ? zeros : 0;
+            const std::uint64_t zeros = skip_run<byte_class::zero>();
+            exponent -= fraction ? capped(zeros) : 0;
         }
         for (; kept < digits_kept && is_digit(peek()); ++kept, ++next) {
             text[2 + kept] = static_cast<char>(peek());
             exponent += fraction ? 0 : 1;
         }
-        std::uint64_t dropped = dropped_nonzero ? 0 : skip_run<byte_class::zero>();
+        std::int64_t dropped = dropped_nonzero ? 0 : capped(skip_run<byte_class::zero>());
         if (is_digit(peek())) {
             dropped_nonzero = true;
-            dropped += skip_run<byte_class::digit>();
+            dropped += capped(skip_run<byte_class::digit>());
         }
-        exponent += fraction ? 0 : static_cast<std::int64_t>(dropped);
+        exponent += fraction ? 0 : dropped;
     };
 
     take_digits(false);
@@ -201,7 +215,7 @@ void read_integer(std::int32_t& field)
     if (!is_digit(peek(sign_length)))
         return;
     next += sign_length;
-    const std::int64_t magnitude = read_digits();
+    const std::int64_t magnitude = read_digits(std::int64_t { 1 } << 31);
     field = static_cast<std::int32_t>(std::clamp<std::int64_t>(sign == '-' ? -magnitude : magnitude,
         std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }

@@ -84,4 +84,41 @@ TEST(LongInput, CountsTheZerosOfADecimal)
     EXPECT_TRUE(next_word_is_ann());
 }
 
+// 10^10 zeros and more, cancelled by an exponent of as many digits.
+constexpr std::uint64_t ten_billion = 10'000'000'000;
+
+TEST(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAFraction)
+{
+    float decimal = 0;
+    read_from({ "0.", '0', ten_billion, "1e10000000001 Ann" });
+    read_decimal(decimal);
+    EXPECT_EQ(decimal, 1.0F);
+    EXPECT_TRUE(next_word_is_ann());
+}
+
+TEST(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAWholeNumber)
+{
+    float decimal = 0;
+    read_from({ "1", '0', ten_billion + 5, "e-10000000005 Ann" });
+    read_decimal(decimal);
+    EXPECT_EQ(decimal, 1.0F);
+    EXPECT_TRUE(next_word_is_ann());
+}
+
+// The exponent is taken up to 2^61, 2305843009213693952: one past it, beside
+// the zeros, is as far out as it is.
+TEST(LongInput, AnExponentPastItsCapIsPastAnyFloat)
+{
+    float decimal = -1;
+    read_from({ "0.", '0', 1000, "1e2305843009213693953 Ann" });
+    read_decimal(decimal);
+    EXPECT_EQ(decimal, std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(next_word_is_ann());
+
+    read_from({ "1", '0', 1000, "e-2305843009213693953 Ann" });
+    read_decimal(decimal);
+    EXPECT_EQ(decimal, 0.0F);
+    EXPECT_TRUE(next_word_is_ann());
+}
+
 } // namespace
