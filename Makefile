@@ -1,46 +1,56 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test sanitize fuzz bench install package dist lint clean
+.PHONY: build run test standalone dev-configure sanitize fuzz bench install package dist lint clean
 
-# The platform that `build`, `run`, `test` and `package` are for: native
-# (this machine), aarch64, armhf, s390x or windows. The others run on this
-# machine's only, under qemu-user or wine.
+# The platform that `build`, `run`, `test`, `standalone` and `package` are
+# for: a row of platforms.txt, native (this machine) by default. The others
+# run on this machine's processor only under qemu-user or wine.
 TARGET ?= native
-ifeq ($(filter $(TARGET),native aarch64 armhf s390x windows),)
-$(error TARGET=$(TARGET): choose native, aarch64, armhf, s390x or windows)
+targets := $(shell dist/platforms.sh targets)
+ifeq ($(filter $(TARGET),$(targets)),)
+$(error TARGET=$(TARGET): choose one of $(targets))
 endif
-program := personal-details
-platform := -$(TARGET)
-# Each Linux processor: its cross compiler's triple, qemu-user's name for
-# it, its dynamic loader and Debian's name for the architecture.
-aarch64 := aarch64-linux-gnu qemu-aarch64 ld-linux-aarch64.so.1 arm64
-armhf := arm-linux-gnueabihf qemu-arm ld-linux-armhf.so.3 armhf
-s390x := s390x-linux-gnu qemu-s390x ld64.so.1 s390x
+fact = $(shell dist/platforms.sh $(TARGET) $(1))
+
+# Each kind of build (a preset) goes to build/KIND for this machine and to
+# build/KIND-TARGET for another platform, whose toolchain reads its row.
 ifeq ($(TARGET),native)
 platform :=
-launcher :=
-else ifeq ($(TARGET),windows)
-program := personal-details.exe
-launcher := env WINEPREFIX=$(CURDIR)/build/release-windows/wine-prefix WINEDEBUG=-all \
-	WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d wine
+toolchain :=
+else ifeq ($(call fact,system),windows)
+platform := -$(TARGET)
+toolchain := --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake -DPLATFORM=$(TARGET)
 else
-triple := $(word 1,$($(TARGET)))
-# The toolchain's own loader and C library, as the tests take them.
-launcher := $(word 2,$($(TARGET))) /usr/$(triple)/lib/$(word 3,$($(TARGET))) \
-	--inhibit-cache --library-path /usr/$(triple)/lib
-host_arch := $(word 4,$($(TARGET)))
+platform := -$(TARGET)
+toolchain := --toolchain cmake/toolchains/linux-cross.cmake -DPLATFORM=$(TARGET)
 endif
+configure = cmake --preset $(1) -B $(2) $(toolchain)
+
+# The tests run against the program built here, or against TESTED_PROGRAM,
+# such as the one an archive ships, from a build of their own in TEST_DIR.
+TESTED_PROGRAM ?=
+TEST_DIR ?= build/dev$(platform)
 
 build:
-	cmake --preset release$(platform)
-	cmake --build --preset release$(platform)
+	$(call configure,release,build/release$(platform))
+	cmake --build build/release$(platform)
 
+# Under the platform's emulator, if it needs one.
 run: build
-	$(launcher) ./build/release$(platform)/$(program)
+	build/release$(platform)/run.sh
 
 test:
-	cmake --preset dev$(platform)
-	cmake --build --preset dev$(platform) -j
-	ctest --preset dev$(platform) -j 4
+	$(call configure,dev,$(TEST_DIR)) $(if $(TESTED_PROGRAM),-DTESTED_PROGRAM=$(TESTED_PROGRAM))
+	cmake --build $(TEST_DIR) -j
+	ctest --test-dir $(TEST_DIR) -j 4 --output-on-failure --no-tests=error
+
+# The program as the archives ship it: statically linked, stripped.
+standalone:
+	$(call configure,standalone,build/standalone$(platform))
+	cmake --build build/standalone$(platform) -j
+
+# The compile commands of the dev build, for lint.
+dev-configure:
+	$(call configure,dev,build/dev$(platform))
 
 sanitize:
 	cmake --preset sanitize
@@ -58,8 +68,8 @@ fuzz:
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
 
 lint:
-	cmake --preset dev
-	cmake --preset dev-windows
+	$(MAKE) --no-print-directory dev-configure
+	$(MAKE) --no-print-directory dev-configure TARGET=windows
 	tests/lint.sh
 
 PREFIX ?= /usr/local
@@ -73,18 +83,17 @@ version = $(shell dpkg-parsechangelog -S Version)
 # package, the .buildinfo and the .changes beside it: dpkg-buildpackage on
 # a copy of the tree in build/personal-details-<version>. For another
 # processor it cross-builds, as Debian does, without running tests.
+host_arch = $(call fact,debian)
 ifeq ($(TARGET),native)
 package_build := dpkg-buildpackage -us -uc -b
-else ifeq ($(TARGET),windows)
-package_build = $(error there is no Debian package for Windows)
 else
-package_build := DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b --host-arch $(host_arch) -Pnocheck
+package_build = $(if $(filter -,$(host_arch)),$(error TARGET=$(TARGET) has no Debian \
+	architecture to package for: see platforms.txt),DEB_BUILD_OPTIONS=nocheck \
+	dpkg-buildpackage -us -uc -b --host-arch $(host_arch) -Pnocheck)
 endif
 
 package:
-	rm -rf build/personal-details-$(version)
-	mkdir -p build/personal-details-$(version)
-	tar -c --exclude=./build --exclude=./.git . | tar -x -C build/personal-details-$(version)
+	dist/copy_source.sh build/personal-details-$(version)
 	cd build/personal-details-$(version) && $(package_build)
 
 # build/dist/: an archive for each platform, the source's and SHA256SUMS.
@@ -97,7 +106,5 @@ clean:
 BENCH_SIZE ?= 1G
 
 # The release build and, beside it, the archives' statically linked one.
-bench: build
-	cmake --preset standalone
-	cmake --build --preset standalone
+bench: build standalone
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details

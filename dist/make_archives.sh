@@ -13,8 +13,14 @@ fail() {
     exit 1
 }
 
-for tool in cmake:cmake g++:g++ aarch64-linux-gnu-g++:g++-aarch64-linux-gnu \
-    arm-linux-gnueabihf-g++:g++-arm-linux-gnueabihf s390x-linux-gnu-g++:g++-s390x-linux-gnu \
+linux=$(dist/platforms.sh targets linux)
+cross_compilers=()
+for target in $linux; do
+    [ "$target" = native ] && continue
+    triple=$(dist/platforms.sh "$target" triple)
+    cross_compilers+=("$triple-g++:g++-$triple")
+done
+for tool in cmake:cmake g++:g++ "${cross_compilers[@]}" \
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
     zip:zip dpkg-parsechangelog:dpkg-dev; do
     command -v "${tool%%:*}" >/dev/null ||
@@ -42,26 +48,26 @@ tar_gz() { # FOLDER: build/dist/FOLDER.tar.gz, from inside build/dist-stage
         --mtime="@$epoch" "$1" | gzip -9 -n > "$dist/$1.tar.gz"
 }
 
-built() { # PRESET: builds it quietly, or fails with the end of its log
-    local log=$stage/$1.log
-    { cmake --preset "$1" && cmake --build --preset "$1" -j; } >"$log" 2>&1 ||
-        fail "the $1 build failed; its log ends:
+built() { # TARGET: the standalone build's folder, built quietly, or fails with the end of its log
+    local log=$stage/standalone-$1.log folder=build/standalone-$1
+    [ "$1" = native ] && folder=build/standalone
+    make standalone TARGET="$1" >"$log" 2>&1 || fail "the standalone build for $1 failed; its log ends:
 $(tail -n 20 "$log")"
+    echo "$folder"
 }
 
-for platform in x86_64: aarch64:-aarch64 armhf:-armhf s390x:-s390x; do
-    preset=standalone${platform#*:}
-    folder=personal-details-$version-linux-${platform%%:*}
-    built "$preset"
+for target in $linux; do
+    folder=personal-details-$version-$(dist/platforms.sh "$target" archive)
+    build=$(built "$target")
     mkdir "$stage/$folder"
-    cp build/$preset/personal-details build/$preset/personal-details.1 README.md LICENSE "$stage/$folder/"
+    cp "$build/personal-details" "$build/personal-details.1" README.md LICENSE "$stage/$folder/"
     tar_gz "$folder"
 done
 
-built standalone-windows
-folder=personal-details-$version-windows-x86_64
+build=$(built windows)
+folder=personal-details-$version-$(dist/platforms.sh windows archive)
 mkdir "$stage/$folder"
-cp build/standalone-windows/personal-details.exe README.md LICENSE "$stage/$folder/"
+cp "$build/personal-details.exe" README.md LICENSE "$stage/$folder/"
 settle "$stage/$folder"
 # zip writes its times as local time; -X leaves out the owners and the
 # other times.
@@ -69,8 +75,7 @@ settle "$stage/$folder"
     "$folder/LICENSE" "$folder/README.md" "$folder/personal-details.exe")
 
 folder=personal-details-$version
-mkdir "$stage/$folder"
-tar -c --exclude=./build --exclude=./.git . | tar -x -C "$stage/$folder"
+dist/copy_source.sh "$stage/$folder"
 tar_gz "$folder"
 
 (cd "$dist" && sha256sum -- *.tar.gz *.zip > SHA256SUMS)

@@ -21,12 +21,12 @@ make build dist >/dev/null 2>&1 || fail "make build dist did not succeed"
 make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
-linux=(x86_64 aarch64 armhf s390x)
+linux=$(dist/platforms.sh targets linux)
 archives=()
-for cpu in "${linux[@]}"; do
-    archives+=("personal-details-$version-linux-$cpu.tar.gz")
+for target in $linux; do
+    archives+=("personal-details-$version-$(dist/platforms.sh "$target" archive).tar.gz")
 done
-archives+=("personal-details-$version-windows-x86_64.zip" "personal-details-$version.tar.gz")
+archives+=("personal-details-$version-$(dist/platforms.sh windows archive).zip" "personal-details-$version.tar.gz")
 
 [ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
     fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
@@ -46,16 +46,14 @@ holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those 
 }
 
 # The test suite, built for the platform, run against the archive's program.
-suite_passes() { # PRESET PROGRAM
-    local tree=build/dist-check/$1
-    { cmake --preset "$1" -B "$tree" -DTESTED_PROGRAM="$2" && cmake --build "$tree" -j &&
-        ctest --test-dir "$tree" -j 4 --output-on-failure --no-tests=error; } >"$work/$1.log" 2>&1 ||
+suite_passes() { # TARGET PROGRAM
+    make test TARGET="$1" TEST_DIR="build/dist-check/dev-$1" TESTED_PROGRAM="$2" >"$work/$1.log" 2>&1 ||
         fail "the test suite fails with $2; its log ends:
 $(tail -n 30 "$work/$1.log")"
 }
 
-for cpu in "${linux[@]}"; do
-    folder=personal-details-$version-linux-$cpu
+for target in $linux; do
+    folder=personal-details-$version-$(dist/platforms.sh "$target" archive)
     tar -xzf "$dist/$folder.tar.gz" -C "$work"
     holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details personal-details.1
     program=$work/$folder/personal-details
@@ -63,14 +61,11 @@ for cpu in "${linux[@]}"; do
     ! grep -q INTERP <<<"$headers" || fail "$folder's program is not statically linked"
     ! grep -q '\.symtab' <<<"$headers" || fail "$folder's program is not stripped"
     grep -q GNU_RELRO <<<"$headers" || fail "$folder's program has no read-only relocations"
-    case $cpu in
-    x86_64 | aarch64)
+    if [ "$(dist/platforms.sh "$target" download)" = static-pie ]; then
         grep -q 'Type: *DYN' <<<"$(readelf -h "$program")" || fail "$folder's program is no static PIE"
         grep -q 'BIND_NOW' <<<"$headers" || fail "$folder's program is not bound immediately"
-        ;;
-    esac
-    case $cpu in
-    x86_64)
+    fi
+    if [ "$target" = native ]; then
         # In an empty root, where the program is the only file.
         root=$work/empty-root
         mkdir "$root"
@@ -80,16 +75,18 @@ for cpu in "${linux[@]}"; do
         else
             shown=$(printf %s "$worked_example" | unshare -r chroot "$root" /personal-details)
         fi
-        preset=dev
-        ;;
-    armhf) shown=$(printf %s "$worked_example" | qemu-arm "$program") preset=dev-armhf ;;
-    *) shown=$(printf %s "$worked_example" | "qemu-$cpu" "$program") preset=dev-$cpu ;;
-    esac
+    else
+        # qemu with no -L, on the processor model of the platform.
+        emulator=("$(dist/platforms.sh "$target" qemu)")
+        cpu=$(dist/platforms.sh "$target" cpu)
+        [ "$cpu" = - ] || emulator+=(-cpu "$cpu")
+        shown=$(printf %s "$worked_example" | "${emulator[@]}" "$program")
+    fi
     [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report"
-    suite_passes "$preset" "$program"
+    suite_passes "$target" "$program"
 done
 
-folder=personal-details-$version-windows-x86_64
+folder=personal-details-$version-$(dist/platforms.sh windows archive)
 (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
 holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
 # Hardened, versioned and with no link time, as `make build TARGET=windows`
@@ -120,9 +117,9 @@ symbols=$(x86_64-w64-mingw32-nm build/release-windows/personal-details.exe)
 for check in __stack_chk_fail __memmove_chk; do
     grep -q " T $check\$" <<<"$symbols" || fail "the Windows program has no $check: not hardened"
 done
-suite_passes dev-windows "$program"
-shown=$(printf %s "$worked_example" | WINEPREFIX="$PWD/build/dist-check/dev-windows/wine-prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d wine "$program" | tr -d '\r')
+suite_passes windows "$program"
+shown=$(printf %s "$worked_example" | cmake/wine.sh "$PWD/build/dist-check/dev-windows/wine-prefix" "$program" |
+    tr -d '\r')
 [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report under wine"
 
 folder=personal-details-$version
@@ -132,8 +129,7 @@ make -C "$work/$folder" test >"$work/source.log" 2>&1 ||
     fail "make test fails in the unpacked source; its log ends:
 $(tail -n 30 "$work/source.log")"
 
-mkdir -p "$work/elsewhere/source"
-tar -c --exclude=./build --exclude=./.git . | tar -x -C "$work/elsewhere/source"
+dist/copy_source.sh "$work/elsewhere/source"
 (umask 077 && make -C "$work/elsewhere/source" dist build TARGET=windows) >/dev/null 2>&1 ||
     fail "the second make dist did not succeed"
 for file in "${archives[@]/#/$dist/}" $dist/SHA256SUMS build/release-windows/personal-details.exe; do

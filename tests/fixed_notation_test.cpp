@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -64,14 +65,16 @@ TEST(FixedNotation, ShowsTheValuesThatMatter)
 
 #if defined(__GLIBC__)
 // glibc's printf gets every digit right: a sweep over the floats of every
-// exponent, both signs, compared with it.
+// exponent, both signs, compared with it. The sign is the float's own: some
+// processors (RISC-V) drop a NaN's sign when they widen it to a double.
 TEST(FixedNotation, ShowsWhatGlibcShowsAcrossTheFloats)
 {
     int failures = 0;
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFU; bits += 9973) {
         const float value = from_bits(static_cast<std::uint32_t>(bits));
         char expected[64];
-        (void)std::snprintf(expected, sizeof expected, "%f", static_cast<double>(value));
+        (void)std::snprintf(expected, sizeof expected, "%s%f", std::signbit(value) ? "-" : "",
+            static_cast<double>(std::fabs(value)));
         if (shown(value) != expected && ++failures <= 5)
             ADD_FAILURE() << "bits " << bits << ": " << shown(value) << " for " << expected;
     }

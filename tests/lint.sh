@@ -23,3 +23,9 @@ mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -du
             --extra-arg=-isystem$mingw_headers --extra-arg=-isystem$mingw_headers/x86_64-w64-mingw32 \
             --checks=-readability-uppercase-literal-suffix,-cert-dcl16-c
 } 2>&1 | sed '/^[0-9]* warnings generated\.$/d'
+
+# The README's Download and Platforms tables say what platforms.txt says.
+tables=$(dist/platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
+shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' README.md)
+diff <(echo "$tables") <(echo "$shown") >&2 ||
+    { echo "README.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }

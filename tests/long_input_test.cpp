@@ -49,6 +49,19 @@ void read_from(const long_input& text)
     read_answers_from(hand_out);
 }
 
+// Emulated, each run takes a minute or more. They matter where size_t has
+// 32 bits; on a 64-bit processor the native run shows what they show.
+class LongInput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(UNDER_EMULATOR)
+        if (sizeof(std::size_t) >= sizeof(std::uint64_t))
+            GTEST_SKIP() << "a 64-bit processor under an emulator: the native run is the same";
+#endif
+    }
+};
+
 bool next_word_is_ann()
 {
     char field[32] = {};
@@ -56,7 +69,7 @@ bool next_word_is_ann()
     return std::string_view(field) == "Ann";
 }
 
-TEST(LongInput, CountsTheDigitsOfANumber)
+TEST_F(LongInput, CountsTheDigitsOfANumber)
 {
     std::int32_t integer = 0;
     read_from({ "", '0', four_gib + 5, "7 Ann" });
@@ -70,7 +83,7 @@ TEST(LongInput, CountsTheDigitsOfANumber)
     EXPECT_TRUE(next_word_is_ann());
 }
 
-TEST(LongInput, CountsTheZerosOfADecimal)
+TEST_F(LongInput, CountsTheZerosOfADecimal)
 {
     float decimal = 0;
     read_from({ "1", '0', four_gib + 1000, "e-4294968296 Ann" });
@@ -87,7 +100,7 @@ TEST(LongInput, CountsTheZerosOfADecimal)
 // 10^10 zeros and more, cancelled by an exponent of as many digits.
 constexpr std::uint64_t ten_billion = 10'000'000'000;
 
-TEST(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAFraction)
+TEST_F(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAFraction)
 {
     float decimal = 0;
     read_from({ "0.", '0', ten_billion, "1e10000000001 Ann" });
@@ -96,7 +109,7 @@ TEST(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAFraction)
     EXPECT_TRUE(next_word_is_ann());
 }
 
-TEST(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAWholeNumber)
+TEST_F(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAWholeNumber)
 {
     float decimal = 0;
     read_from({ "1", '0', ten_billion + 5, "e-10000000005 Ann" });
@@ -107,7 +120,7 @@ TEST(LongInput, AnExponentCancelsMoreThanTenBillionZerosOfAWholeNumber)
 
 // The exponent is taken up to 2^61, 2305843009213693952: one past it, beside
 // the zeros, is as far out as it is.
-TEST(LongInput, AnExponentPastItsCapIsPastAnyFloat)
+TEST(ExponentCap, OnePastItIsPastAnyFloat)
 {
     float decimal = -1;
     read_from({ "0.", '0', 1000, "1e2305843009213693953 Ann" });

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the release as Debian would, for each platform named (native,
-# aarch64, armhf, s390x; native alone by default): the man page renders
+# Checks the release as Debian would, for each platform named (a target of
+# platforms.txt with a Debian architecture; native alone by default): the
+# man page renders
 # without warnings, `make install` puts the program and the page in place,
 # each .deb carries them with dependencies that dpkg-shlibdeps computed,
 # lintian (pedantic) finds nothing, the packaged program is hardened and
@@ -34,13 +35,16 @@ report=$(printf %s "$worked_example" | build/release/personal-details)
 version=$(dpkg-parsechangelog -S Version)
 debs=()
 for target in "${targets[@]}"; do
-    case $target in
-    native) arch=$(dpkg --print-architecture) emulator=() ;;
-    aarch64) arch=arm64 emulator=(qemu-aarch64) ;;
-    armhf) arch=armhf emulator=(qemu-arm) ;;
-    s390x) arch=s390x emulator=(qemu-s390x) ;;
-    *) fail "no package for TARGET=$target" ;;
-    esac
+    arch=$(dist/platforms.sh "$target" debian) || fail "no TARGET=$target in platforms.txt"
+    [ "$arch" != - ] || fail "no package for TARGET=$target: Debian has no architecture for it"
+    emulator=()
+    if [ "$target" = native ]; then
+        arch=$(dpkg --print-architecture)
+    else
+        emulator=("$(dist/platforms.sh "$target" qemu)")
+        cpu=$(dist/platforms.sh "$target" cpu)
+        [ "$cpu" = - ] || emulator+=(-cpu "$cpu")
+    fi
     make package TARGET="$target" >"$work/package-$arch.log" 2>&1 ||
         fail "make package TARGET=$target did not succeed; its log ends:
 $(tail -n 20 "$work/package-$arch.log")"
@@ -75,8 +79,7 @@ done
 hardening-check --quiet --nocfprotection build/release/personal-details ||
     fail "the program of make build is not hardened"
 
-mkdir -p "$work/elsewhere/source"
-tar -c --exclude=./build --exclude=./.git . | tar -x -C "$work/elsewhere/source"
+dist/copy_source.sh "$work/elsewhere/source"
 for target in "${targets[@]}"; do
     (umask 077 && make -C "$work/elsewhere/source" package TARGET="$target") >/dev/null 2>&1 ||
         fail "the second build of the package for TARGET=$target did not succeed"

@@ -1,19 +1,33 @@
-# Linux on another processor, with Debian's cross compiler for it: set
-# `cross_processor` (CMake's name for it), `cross_triple` (the compiler's),
-# `cross_qemu` (qemu-user's name for it) and `cross_loader` (the dynamic
-# loader's file name) before including this.
+# Linux on another processor, with Debian's cross compiler for it: the row
+# of platforms.txt that PLATFORM names gives the compiler's triple, qemu-user
+# and the processor model the tests run on, and the dynamic loader.
+include(${CMAKE_CURRENT_LIST_DIR}/../platform.cmake)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLATFORM)
+platform_facts(${PLATFORM} triple qemu cpu loader)
+
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR ${cross_processor})
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${platform_triple})
 
-set(CMAKE_C_COMPILER ${cross_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${cross_triple}-g++)
+find_program(cross_compiler ${platform_triple}-g++)
+if(NOT cross_compiler)
+    message(FATAL_ERROR "${platform_triple}-g++ is missing: install the Debian package "
+        "g++-${platform_triple}")
+endif()
+set(CMAKE_C_COMPILER ${platform_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${platform_triple}-g++)
 
-set(cross_root /usr/${cross_triple})
+set(cross_root /usr/${platform_triple})
 set(CMAKE_FIND_ROOT_PATH ${cross_root})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# qemu-user, on the processor model that the platform promises to run on.
+set(cross_qemu ${platform_qemu})
+if(NOT platform_cpu STREQUAL "-")
+    list(APPEND cross_qemu -cpu ${platform_cpu})
+endif()
 
 # Programs built here run under qemu-user, with the cross toolchain's own
 # loader and C library, from one place. qemu's -L would take the loader from
@@ -21,5 +35,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # where Debian's multiarch puts libc6:<arch>: a loader of one build of glibc
 # with the C library of another, which hangs. So the loader is started
 # itself, looking only in the toolchain's library folder and in no cache.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} ${cross_root}/lib/${cross_loader}
+set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} ${cross_root}/lib/${platform_loader}
     --inhibit-cache --library-path ${cross_root}/lib)

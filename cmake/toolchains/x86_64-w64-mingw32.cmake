@@ -1,8 +1,6 @@
 # 64-bit Windows, with Debian's mingw-w64 cross compiler, in its POSIX
 # thread model, which GoogleTest needs. Programs built here run under wine,
-# with a prefix of the build's own, no debug output, and none of the parts
-# of wine that would write menus into the home directory or offer to
-# download Mono and Gecko.
+# with a prefix of the build's own (see cmake/wine.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -20,5 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No link time in the header, so that every build gives the same bytes.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-    WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine.sh ${CMAKE_BINARY_DIR}/wine-prefix)
