@@ -19,6 +19,9 @@ toolchain :=
 else ifeq ($(call fact,system),windows)
 platform := -$(TARGET)
 toolchain := --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake -DPLATFORM=$(TARGET)
+else ifeq ($(call fact,system),wasi)
+platform := -$(TARGET)
+toolchain := --toolchain cmake/toolchains/wasm32-wasi.cmake -DPLATFORM=$(TARGET)
 else
 platform := -$(TARGET)
 toolchain := --toolchain cmake/toolchains/linux-cross.cmake -DPLATFORM=$(TARGET)
@@ -38,10 +41,25 @@ build:
 run: build
 	build/release$(platform)/run.sh
 
+ctest = ctest --test-dir $(1) -j 4 --output-on-failure --no-tests=error
+
+# For WASI the units are built for wasm and run under Node, and the runs of
+# the program are built natively, against the .wasm.
+ifeq ($(call fact,system),wasi)
+test:
+	$(call configure,dev,$(TEST_DIR))
+	cmake --build $(TEST_DIR) -j
+	$(call ctest,$(TEST_DIR))
+	cmake --preset dev -B $(TEST_DIR)-program -DTESTED_PROGRAM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs \
+		-DTESTED_PROGRAM=$(abspath $(or $(TESTED_PROGRAM),$(TEST_DIR)/personal-details.wasm))
+	cmake --build $(TEST_DIR)-program -j
+	$(call ctest,$(TEST_DIR)-program)
+else
 test:
 	$(call configure,dev,$(TEST_DIR)) $(if $(TESTED_PROGRAM),-DTESTED_PROGRAM=$(TESTED_PROGRAM))
 	cmake --build $(TEST_DIR) -j
-	ctest --test-dir $(TEST_DIR) -j 4 --output-on-failure --no-tests=error
+	$(call ctest,$(TEST_DIR))
+endif
 
 # The program as the archives ship it: statically linked, stripped.
 standalone:

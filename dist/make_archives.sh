@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release archives into build/dist/: for each Linux processor a
 # .tar.gz of the statically linked program, its man page, the README and the
-# licence; for Windows a .zip of the .exe, the README and the licence; the
-# source as a .tar.gz; and SHA256SUMS for them all. The bytes depend only on
+# licence; for Windows a .zip of the .exe, the README and the licence; for
+# WASI a .tar.gz of the .wasm, the README and the licence; the source as a
+# .tar.gz; and SHA256SUMS for them all. The bytes depend only on
 # the tree: every file in the archives has the date of the newest changelog
 # entry, owner root, mode 644 or 755, and a fixed place.
 set -euo pipefail
@@ -22,9 +23,13 @@ for target in $linux; do
 done
 for tool in cmake:cmake g++:g++ "${cross_compilers[@]}" \
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
-    zip:zip dpkg-parsechangelog:dpkg-dev; do
+    clang:clang wasm-ld-14:lld-14 zip:zip dpkg-parsechangelog:dpkg-dev; do
     command -v "${tool%%:*}" >/dev/null ||
         fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
+done
+for file in /usr/lib/wasm32-wasi/libc.a:wasi-libc /usr/lib/llvm-14/lib/wasm32-wasi/libc++.a:libc++-14-dev-wasm32 \
+    /usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a:libclang-rt-14-dev-wasm32; do
+    [ -e "${file%%:*}" ] || fail "${file%%:*} is missing: install the Debian package ${file##*:}"
 done
 
 version=$(dpkg-parsechangelog -S Version)
@@ -73,6 +78,12 @@ settle "$stage/$folder"
 # other times.
 (cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" \
     "$folder/LICENSE" "$folder/README.md" "$folder/personal-details.exe")
+
+build=$(built wasi)
+folder=personal-details-$version-$(dist/platforms.sh wasi archive)
+mkdir "$stage/$folder"
+cp "$build/personal-details.wasm" README.md LICENSE "$stage/$folder/"
+tar_gz "$folder"
 
 folder=personal-details-$version
 dist/copy_source.sh "$stage/$folder"

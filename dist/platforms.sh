@@ -43,6 +43,8 @@ readme_tables() { # VERSION
             compiler=g++ tested='natively: every check below'
         elif [ "$system" = windows ]; then
             compiler=g++-mingw-w64-x86-64 tested='under wine: the tests that apply to Windows (see Windows)'
+        elif [ "$system" = wasi ]; then
+            compiler=clang tested='the units under Node, the runs natively against the .wasm (see WebAssembly)'
         else
             compiler=g++-$triple
             [ "$cpu" = - ] && tested="the whole test suite under \`$qemu\`" ||

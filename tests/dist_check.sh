@@ -6,7 +6,8 @@
 # relocations, and stripped, giving the worked example's report in an
 # empty root (x86-64) or under qemu with no -L, and passing the whole test
 # suite as shipped; the Windows program hardened, versioned, with no link
-# time, stripped, and the same under wine; the source building and passing
+# time, stripped, and the same under wine; the .wasm the same under Node
+# and passing the suite there; the source building and passing
 # its tests with no .git; and a second `make dist` from a copy of the tree at
 # another path, later and under another umask, giving the same bytes.
 set -euo pipefail
@@ -26,7 +27,8 @@ archives=()
 for target in $linux; do
     archives+=("personal-details-$version-$(dist/platforms.sh "$target" archive).tar.gz")
 done
-archives+=("personal-details-$version-$(dist/platforms.sh windows archive).zip" "personal-details-$version.tar.gz")
+archives+=("personal-details-$version-$(dist/platforms.sh windows archive).zip"
+    "personal-details-$version-$(dist/platforms.sh wasi archive).tar.gz" "personal-details-$version.tar.gz")
 
 [ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
     fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
@@ -121,6 +123,16 @@ suite_passes windows "$program"
 shown=$(printf %s "$worked_example" | cmake/wine.sh "$PWD/build/dist-check/dev-windows/wine-prefix" "$program" |
     tr -d '\r')
 [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report under wine"
+
+folder=personal-details-$version-$(dist/platforms.sh wasi archive)
+tar -xzf "$dist/$folder.tar.gz" -C "$work"
+holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm
+program=$work/$folder/personal-details.wasm
+# Stripped: no custom section "name" with the functions' names.
+! LC_ALL=C grep -qaF $'\x04name' "$program" || fail "$folder's program is not stripped"
+[ "$(printf %s "$worked_example" | cmake/wasi-run.mjs "$program")" = "$report" ] ||
+    fail "$folder's program does not give the worked example's report under Node"
+suite_passes wasi "$program"
 
 folder=personal-details-$version
 tar -xzf "$dist/$folder.tar.gz" -C "$work"

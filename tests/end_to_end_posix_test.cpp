@@ -1,5 +1,6 @@
 // The end-to-end cases that only POSIX systems have: an address-space
-// limit, the errno of a failed write, and SIGPIPE.
+// limit, the errno of a failed write, and SIGPIPE; and how Node, which runs
+// the .wasm, differs.
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,28 @@ TEST(Program, SaysSoWhenItsOutputCannotBeWritten)
     const program_run full = run_program({ .input = "7\nAnn\n", .output_path = "/dev/full" });
     EXPECT_EQ(full.errors, "personal-details: write error: No space left on device\n");
     EXPECT_EQ(full.status, 1);
+}
 
+TEST(Program, SaysSoWhenItHasNoOutput)
+{
+    if (program_is_webassembly)
+        GTEST_SKIP()
+            << "Node opens /dev/null for a closed standard output before the program starts";
     const program_run closed = run_program({ .input = "7\nAnn\n", .close_output = true });
     EXPECT_EQ(closed.errors, "personal-details: write error: Bad file descriptor\n");
     EXPECT_EQ(closed.status, 1);
 }
 
+// Node ignores SIGPIPE, so that under it a broken pipe is a write error, as
+// on Windows.
 TEST(Program, LeavesABrokenPipeToSigpipe)
 {
     const program_run run = run_program({ .input = "7\n", .output_to_closed_pipe = true });
+    if (program_is_webassembly) {
+        EXPECT_EQ(run.errors, "personal-details: write error: Broken pipe\n");
+        EXPECT_EQ(run.status, 1);
+        return;
+    }
     EXPECT_EQ(run.signal, SIGPIPE);
     EXPECT_EQ(run.errors, "");
 }
