@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test standalone dev-configure sanitize fuzz bench install package dist lint clean
+.PHONY: build run test standalone dev-configure sanitize fuzz bench install package dist web test-web lint clean
 
 # The platform that `build`, `run`, `test`, `standalone` and `package` are
 # for: a row of platforms.txt, native (this machine) by default. The others
@@ -113,6 +113,26 @@ endif
 package:
 	dist/copy_source.sh build/personal-details-$(version)
 	cd build/personal-details-$(version) && $(package_build)
+
+# The page: build/web/personal-details.html, one file with the program (as
+# built for WASI, and transformed by asyncify for browsers without JSPI),
+# the terminal and its style.
+node_modules: package.json package-lock.json
+	npm ci --no-audit --no-fund
+	touch node_modules
+
+web: node_modules
+	$(MAKE) --no-print-directory build TARGET=wasi
+	mkdir -p build/web
+	wasm-opt -O2 --asyncify --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
+		build/release-wasi/personal-details.wasm -o build/web/personal-details-asyncify.wasm
+	node web/build_page.mjs build/release-wasi/personal-details.wasm \
+		build/web/personal-details-asyncify.wasm build/web/personal-details.html
+
+# The page in headless Chromium and Firefox, against the native program in
+# tmux.
+test-web: web build
+	node --test --test-concurrency=1 web/page_test.mjs
 
 # build/dist/: an archive for each platform, the source's and SHA256SUMS.
 dist:
