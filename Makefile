@@ -85,7 +85,7 @@ fuzz:
 	build/fuzz/tests/fuzz/dialogue_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
 
-lint:
+lint: node_modules
 	$(MAKE) --no-print-directory dev-configure
 	$(MAKE) --no-print-directory dev-configure TARGET=windows
 	tests/lint.sh
@@ -143,6 +143,9 @@ clean:
 
 BENCH_SIZE ?= 1G
 
-# The release build and, beside it, the archives' statically linked one.
-bench: build standalone
+# The release build and, beside it, the archives' statically linked one;
+# then the .wasm under Node, and the page.
+bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
+	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
+		build/web/personal-details.html

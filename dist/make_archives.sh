@@ -2,8 +2,8 @@
 # Builds the release archives into build/dist/: for each Linux processor a
 # .tar.gz of the statically linked program, its man page, the README and the
 # licence; for Windows a .zip of the .exe, the README and the licence; for
-# WASI a .tar.gz of the .wasm, the README and the licence; the source as a
-# .tar.gz; and SHA256SUMS for them all. The bytes depend only on
+# WASI a .tar.gz of the .wasm, the README and the licence; for the browser
+# a .zip of the page, the README and the licence; the source as a .tar.gz; and SHA256SUMS for them all. The bytes depend only on
 # the tree: every file in the archives has the date of the newest changelog
 # entry, owner root, mode 644 or 755, and a fixed place.
 set -euo pipefail
@@ -23,7 +23,7 @@ for target in $linux; do
 done
 for tool in cmake:cmake g++:g++ "${cross_compilers[@]}" \
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
-    clang:clang wasm-ld-14:lld-14 zip:zip dpkg-parsechangelog:dpkg-dev; do
+    clang:clang wasm-ld-14:lld-14 wasm-opt:binaryen node:nodejs npm:npm zip:zip dpkg-parsechangelog:dpkg-dev; do
     command -v "${tool%%:*}" >/dev/null ||
         fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
 done
@@ -84,6 +84,15 @@ folder=personal-details-$version-$(dist/platforms.sh wasi archive)
 mkdir "$stage/$folder"
 cp "$build/personal-details.wasm" README.md LICENSE "$stage/$folder/"
 tar_gz "$folder"
+
+make web >"$stage/web.log" 2>&1 || fail "make web failed; its log ends:
+$(tail -n 20 "$stage/web.log")"
+folder=personal-details-$version-web
+mkdir "$stage/$folder"
+cp build/web/personal-details.html README.md LICENSE "$stage/$folder/"
+settle "$stage/$folder"
+(cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" \
+    "$folder/LICENSE" "$folder/README.md" "$folder/personal-details.html")
 
 folder=personal-details-$version
 dist/copy_source.sh "$stage/$folder"

@@ -32,6 +32,7 @@ readme_tables() { # VERSION
         [ "$(fact "$target" system)" = windows ] && archive=$archive.zip || archive=$archive.tar.gz
         echo "| $(fact "$target" computers) |${uname/# - / }| \`$archive\` |"
     done
+    echo "| a web browser: the page, opened from disk or served (see In a web browser) | | \`personal-details-$1-web.zip\` |"
     echo "| the source, to build yourself | | \`personal-details-$1.tar.gz\` |"
     echo
     echo '| `TARGET` | platform | Debian architecture | built by | tested |'

@@ -7,7 +7,7 @@
 # empty root (x86-64) or under qemu with no -L, and passing the whole test
 # suite as shipped; the Windows program hardened, versioned, with no link
 # time, stripped, and the same under wine; the .wasm the same under Node
-# and passing the suite there; the source building and passing
+# and passing the suite there; the page passing the browser test; the source building and passing
 # its tests with no .git; and a second `make dist` from a copy of the tree at
 # another path, later and under another umask, giving the same bytes.
 set -euo pipefail
@@ -28,7 +28,8 @@ for target in $linux; do
     archives+=("personal-details-$version-$(dist/platforms.sh "$target" archive).tar.gz")
 done
 archives+=("personal-details-$version-$(dist/platforms.sh windows archive).zip"
-    "personal-details-$version-$(dist/platforms.sh wasi archive).tar.gz" "personal-details-$version.tar.gz")
+    "personal-details-$version-$(dist/platforms.sh wasi archive).tar.gz" "personal-details-$version-web.zip"
+    "personal-details-$version.tar.gz")
 
 [ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
     fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
@@ -133,6 +134,13 @@ program=$work/$folder/personal-details.wasm
 [ "$(printf %s "$worked_example" | cmake/wasi-run.mjs "$program")" = "$report" ] ||
     fail "$folder's program does not give the worked example's report under Node"
 suite_passes wasi "$program"
+
+folder=personal-details-$version-web
+(cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
+holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
+PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
+    fail "the browser test fails with $folder's page; its log ends:
+$(tail -n 30 "$work/web.log")"
 
 folder=personal-details-$version
 tar -xzf "$dist/$folder.tar.gz" -C "$work"

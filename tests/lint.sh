@@ -29,3 +29,6 @@ tables=$(dist/platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
 shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' README.md)
 diff <(echo "$tables") <(echo "$shown") >&2 ||
     { echo "README.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
+
+# The Markdown, as .markdownlint-cli2.jsonc says.
+npx --no-install markdownlint-cli2 README.md

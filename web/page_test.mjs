@@ -3,17 +3,19 @@
 // file and over http. Each answer is typed only once its prompt is on the
 // screen, and nothing more may show until it is; the final screen must be
 // what the native program shows on a terminal (tmux) for the same keys.
-//   node --test web/page_test.mjs    (needs build/web and build/release)
+//   [PAGE=personal-details.html] node --test web/page_test.mjs
+// (make test-web; it needs build/web, unless PAGE names the page, and build/release)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { chromium, firefox } from './browsers.mjs';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
-const pagePath = `${root}build/web/personal-details.html`;
+const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`; // or a shipped one
 const nativeProgram = `${root}build/release/personal-details`;
 
 // What is typed: Enter is \r, Backspace \x7f, Ctrl-D \x04. Each step waits
@@ -61,17 +63,7 @@ function terminalScreen(steps) {
     }
 }
 
-// A browser from the setting, or the first of its names on PATH.
-const found = (setting, ...names) => setting ?? names.flatMap((name) =>
-    (process.env.PATH ?? '').split(':').map((folder) => `${folder}/${name}`)).find((path) => existsSync(path));
-
-const browsers = [
-    { name: 'Chromium', options: { browser: 'chrome', executablePath: found(process.env.CHROMIUM, 'chromium'),
-        // as root, Chromium starts only without its sandbox
-        args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-            '--disable-sync', '--no-first-run', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])] } },
-    { name: 'Firefox', options: { browser: 'firefox', executablePath: found(process.env.FIREFOX, 'firefox-esr', 'firefox') } },
-];
+const browsers = [chromium, firefox];
 
 let server;
 let httpUrl;
@@ -131,7 +123,7 @@ for (const { name, options } of browsers) {
     describe(name, () => {
         let browser;
         before(async () => {
-            browser = await puppeteer.launch({ headless: true, ...options });
+            browser = await puppeteer.launch(options);
         });
         after(() => browser?.close());
 
@@ -156,7 +148,7 @@ for (const { name, options } of browsers) {
                         assert.equal(await screenOf(page), expected.get(label), label);
                         if (label === 'the worked example') {
                             if (name === 'Chromium' && origin === 'file')
-                                await page.screenshot({ path: `${root}build/web/worked-example-${mechanism}.png` });
+                                await page.screenshot({ path: `${root}build/web/worked-example-${mechanism}.png`, fullPage: true });
                             assert.match(await page.$eval('#status', (status) => status.textContent), /exit status 0/);
                             await page.click('#again');
                             await waitForScreen(page, (text) => text === 'Input No. :', 'second run');

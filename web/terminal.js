@@ -64,7 +64,7 @@
         wake = resolve;
     });
 
-    const page = { terminal, mechanism: null, ended: null, screen };
+    const page = { terminal, mechanism: null, ended: null, firstOutput: null, screen };
     window.personalDetails = page; // for the page's tests
 
     // The screen as text, a line each, without trailing blanks.
@@ -123,6 +123,7 @@
                 const at = data.getUint32(iovs + 8 * i, true);
                 const length = data.getUint32(iovs + 8 * i + 4, true);
                 terminal.write(output[fd - 1].decode(bytes.subarray(at, at + length), { stream: true }));
+                page.firstOutput ??= performance.now(); // for the benchmark: the first prompt's time
                 total += length;
             }
             data.setUint32(written, total, true);

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Measures the .wasm under Node beside the native program, after run.sh has
+# made the inputs in the native program's bench folder: start-up as a ratio
+# to Node running an empty WASI module, the large inputs as a ratio to the
+# native program; and the page: its size, plain and gzipped, and the time
+# from its load to the first prompt in Chromium.
+#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE
+set -euo pipefail
+
+fail() {
+    echo "bench: $*" >&2
+    exit 1
+}
+
+here=$(dirname "$(realpath "$0")")
+launcher=$here/../cmake/wasi-run.mjs
+wasm=$(realpath "$1")
+native=$(realpath "$2")
+page=$(realpath "$3")
+cd "$(dirname "$native")/bench"
+
+# A WASI module that does nothing: what Node costs to start one.
+printf 'void _start(void) { }\n' > empty.c
+clang --target=wasm32-wasi -O2 -nostdlib -Wl,--no-entry -Wl,--export=_start -o empty.wasm empty.c ||
+    fail "the empty WASI module does not build"
+
+median_seconds() { # RUNS COMMAND...
+    local runs=$1 medians
+    shift
+    hyperfine --style none --warmup 3 --runs "$runs" --export-json wasm-times.json "$@" >/dev/null 2>&1 ||
+        fail "hyperfine could not time: $*"
+    medians=$(sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' wasm-times.json)
+    [ "$(grep -c . <<<"$medians")" = $# ] || fail "hyperfine gave no median for each of: $*"
+    echo "$medians"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
+
+rows=()
+mapfile -t times < <(median_seconds 30 "$launcher empty.wasm < empty.txt" "$launcher $wasm < scripted.txt")
+rows+=("| start-up, scripted input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | Node running an empty WASI module |")
+for input in blank-lines long-name long-number; do
+    cmp -s <("$launcher" "$wasm" < $input.txt) <("$native" < $input.small) ||
+        fail "the output of the .wasm for $input.txt differs from the output for $input.small"
+    mapfile -t times < <(median_seconds 5 "$native < $input.txt" "$launcher $wasm < $input.txt")
+    rows+=("| $input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | the native program |")
+done
+
+# The page: the median, over seven loads, of the time from the start of the
+# load to the first prompt on the screen.
+first_prompt=$(node "$here/first_prompt.mjs" "$page") || fail "the page's first prompt was not timed"
+
+echo "The .wasm under Node (cmake/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
+echo
+echo "| run | wall time | against |"
+echo "|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "The page: $(stat -c %s "$page") bytes, $(gzip -9 -c "$page" | wc -c) gzipped; from load to the first prompt in Chromium: $first_prompt ms."
