@@ -223,6 +223,7 @@
         status.textContent = '';
         terminal.focus();
         const code = await run(mechanism);
+        await new Promise((resolve) => terminal.write('', resolve)); // the report on the screen first
         page.ended = code;
         status.textContent = `The program ended with exit status ${code}.`;
         again.hidden = false;
