@@ -10,16 +10,17 @@ ifeq ($(filter $(TARGET),$(targets)),)
 $(error TARGET=$(TARGET): choose one of $(targets))
 endif
 fact = $(shell dist/platforms.sh $(TARGET) $(1))
+system := $(call fact,system)
 
 # Each kind of build (a preset) goes to build/KIND for this machine and to
 # build/KIND-TARGET for another platform, whose toolchain reads its row.
 ifeq ($(TARGET),native)
 platform :=
 toolchain :=
-else ifeq ($(call fact,system),windows)
+else ifeq ($(system),windows)
 platform := -$(TARGET)
 toolchain := --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake -DPLATFORM=$(TARGET)
-else ifeq ($(call fact,system),wasi)
+else ifeq ($(system),wasi)
 platform := -$(TARGET)
 toolchain := --toolchain cmake/toolchains/wasm32-wasi.cmake -DPLATFORM=$(TARGET)
 else
@@ -45,7 +46,7 @@ ctest = ctest --test-dir $(1) -j 4 --output-on-failure --no-tests=error
 
 # For WASI the units are built for wasm and run under Node, and the runs of
 # the program are built natively, against the .wasm.
-ifeq ($(call fact,system),wasi)
+ifeq ($(system),wasi)
 test:
 	$(call configure,dev,$(TEST_DIR))
 	cmake --build $(TEST_DIR) -j

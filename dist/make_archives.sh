@@ -3,8 +3,8 @@
 # .tar.gz of the statically linked program, its man page, the README and the
 # licence; for Windows a .zip of the .exe, the README and the licence; for
 # WASI a .tar.gz of the .wasm, the README and the licence; for the browser
-# a .zip of the page, the README and the licence; the source as a .tar.gz; and SHA256SUMS for them all. The bytes depend only on
-# the tree: every file in the archives has the date of the newest changelog
+# a .zip of the page, the README and the licence; the source as a .tar.gz;
+# and SHA256SUMS for them all. The bytes depend only on the tree: every file in the archives has the date of the newest changelog
 # entry, owner root, mode 644 or 755, and a fixed place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +53,15 @@ tar_gz() { # FOLDER: build/dist/FOLDER.tar.gz, from inside build/dist-stage
         --mtime="@$epoch" "$1" | gzip -9 -n > "$dist/$1.tar.gz"
 }
 
+zip_folder() { # FOLDER FILE...: build/dist/FOLDER.zip of those files, from inside build/dist-stage
+    local folder=$1
+    shift
+    settle "$stage/$folder"
+    # zip writes its times as local time; -X leaves out the owners and the
+    # other times.
+    (cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" "${@/#/$folder/}")
+}
+
 built() { # TARGET: the standalone build's folder, built quietly, or fails with the end of its log
     local log=$stage/standalone-$1.log folder=build/standalone-$1
     [ "$1" = native ] && folder=build/standalone
@@ -73,11 +82,7 @@ build=$(built windows)
 folder=personal-details-$version-$(dist/platforms.sh windows archive)
 mkdir "$stage/$folder"
 cp "$build/personal-details.exe" README.md LICENSE "$stage/$folder/"
-settle "$stage/$folder"
-# zip writes its times as local time; -X leaves out the owners and the
-# other times.
-(cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" \
-    "$folder/LICENSE" "$folder/README.md" "$folder/personal-details.exe")
+zip_folder "$folder" LICENSE README.md personal-details.exe
 
 build=$(built wasi)
 folder=personal-details-$version-$(dist/platforms.sh wasi archive)
@@ -90,9 +95,7 @@ $(tail -n 20 "$stage/web.log")"
 folder=personal-details-$version-web
 mkdir "$stage/$folder"
 cp build/web/personal-details.html README.md LICENSE "$stage/$folder/"
-settle "$stage/$folder"
-(cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" \
-    "$folder/LICENSE" "$folder/README.md" "$folder/personal-details.html")
+zip_folder "$folder" LICENSE README.md personal-details.html
 
 folder=personal-details-$version
 dist/copy_source.sh "$stage/$folder"

@@ -7,8 +7,8 @@
 # empty root (x86-64) or under qemu with no -L, and passing the whole test
 # suite as shipped; the Windows program hardened, versioned, with no link
 # time, stripped, and the same under wine; the .wasm the same under Node
-# and passing the suite there; the page passing the browser test; the source building and passing
-# its tests with no .git; and a second `make dist` from a copy of the tree at
+# and passing the suite there; the page passing the browser test; the
+# source building and passing its tests with no .git; and a second `make dist` from a copy of the tree at
 # another path, later and under another umask, giving the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
