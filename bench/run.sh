@@ -39,14 +39,18 @@ printf '7\nAnn\n20\n170\n60\n' > scripted.txt
 : > empty.txt
 
 # The large inputs, each with the small one whose output it must give.
-if [ "$(stat -c %s blank-lines.txt 2>/dev/null)" != "$size" ]; then
+# (long-height is for floors.sh.)
+if [ "$(stat -c %s blank-lines.txt 2>/dev/null)" != "$size" ] ||
+    [ "$(stat -c %s long-height.txt 2>/dev/null)" != "$size" ]; then
     { printf '7'; { yes $' \t \r' || true; } | head -c $((size - 15)); printf 'Ann 20 170 60\n'; } > blank-lines.txt
     { printf '7 '; head -c $((size - 13)) /dev/zero | tr '\0' 'a'; printf ' 20 170 60\n'; } > long-name.txt
     { head -c $((size - 16)) /dev/zero | tr '\0' '0'; printf '7 Ann 20 170 60\n'; } > long-number.txt
+    { printf '7 Ann 20 170.'; head -c $((size - 18)) /dev/zero | tr '\0' '0'; printf '1 60\n'; } > long-height.txt
 fi
 printf '7\n\t\r\nAnn 20 170 60\n' > blank-lines.small
 printf '7 %s 20 170 60\n' "$(head -c 100 /dev/zero | tr '\0' 'a')" > long-name.small
 printf '0007 Ann 20 170 60\n' > long-number.small
+printf '7 Ann 20 170.00000000001 60\n' > long-height.small
 
 # Each measurement prints one number, or says what failed and fails.
 instructions() { # PROGRAM INPUT

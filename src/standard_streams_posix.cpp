@@ -7,6 +7,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Waits until `fd`, which has just said it would block, is ready for
@@ -37,6 +42,21 @@ int wait_for(int fd, short events)
     std::_Exit(EXIT_FAILURE);
 }
 
+// A pipe of at least 1 MiB where standard input is a pipe: a writer on
+// another core then wakes the program once a MiB rather than once every
+// 64 KiB, the default. Where the kernel refuses (a user's limit on pipe
+// memory, say), the pipe stays as it was.
+void widen_input_pipe()
+{
+#if defined(__linux__)
+    constexpr int wide_pipe = 1 << 20;
+    struct stat status { };
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISFIFO(status.st_mode)
+        && fcntl(STDIN_FILENO, F_GETPIPE_SZ) < wide_pipe)
+        (void)fcntl(STDIN_FILENO, F_SETPIPE_SZ, wide_pipe);
+#endif
+}
+
 } // namespace
 
 void write_standard_output(std::string_view bytes)
@@ -62,6 +82,11 @@ void end_standard_output() { }
 
 std::size_t read_standard_input(std::span<char> into)
 {
+    static bool first_read = true;
+    if (first_read) {
+        first_read = false;
+        widen_input_pipe();
+    }
     flush_output();
     for (;;) {
         const ssize_t got = read(STDIN_FILENO, into.data(), into.size());

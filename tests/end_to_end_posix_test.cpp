@@ -7,6 +7,10 @@
 #include <csignal>
 #include <string>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 #include "expected_report.hpp"
 #include "program_command.hpp"
 #include "program_runner.hpp"
@@ -54,6 +58,23 @@ TEST(Program, ReadsLargeInputInSmallMemory)
         EXPECT_EQ(result.status, 0) << run.label;
     }
 }
+
+#if defined(__linux__)
+// A writer on another core wakes the program once a MiB, not once every
+// 64 KiB: the pipe is wider by the time the first prompt is out.
+TEST(Program, WidensAPipeOnItsInput)
+{
+    if (program_is_webassembly)
+        GTEST_SKIP() << "WASI has no pipe sizes";
+    session run = start_over_pipes();
+    ASSERT_TRUE(wait_for(run, "Input No. :"));
+    EXPECT_GE(fcntl(run.to_program, F_GETPIPE_SZ), 1 << 20);
+    type(run, "7 Ann 20 170 60");
+    end_input(run);
+    EXPECT_EQ(finish(run), 0);
+    EXPECT_EQ(run.seen, expected_report("7", "Ann", "20", "170.000000", "60.000000"));
+}
+#endif
 
 TEST(Program, SaysSoWhenItsOutputCannotBeWritten)
 {
