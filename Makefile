@@ -45,22 +45,25 @@ run: build
 ctest = ctest --test-dir $(1) -j 4 --output-on-failure --no-tests=error
 
 # For WASI the units are built for wasm and run under Node, and the runs of
-# the program are built natively, against the .wasm.
+# the program are built natively, in TEST_DIR-program: against the .wasm,
+# through the launcher, or against a command that runs it under Node, such
+# as the npm package's. Elsewhere the units and the runs are one build.
 ifeq ($(system),wasi)
-test:
-	$(call configure,dev,$(TEST_DIR))
-	cmake --build $(TEST_DIR) -j
-	$(call ctest,$(TEST_DIR))
-	cmake --preset dev -B $(TEST_DIR)-program -DTESTED_PROGRAM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs \
-		-DTESTED_PROGRAM=$(abspath $(or $(TESTED_PROGRAM),$(TEST_DIR)/personal-details.wasm))
-	cmake --build $(TEST_DIR)-program -j
-	$(call ctest,$(TEST_DIR)-program)
+wasi_program := $(abspath $(or $(TESTED_PROGRAM),$(TEST_DIR)/personal-details.wasm))
+program_tests = cmake --preset dev -B $(TEST_DIR)-program -DTESTED_PROGRAM=$(wasi_program) \
+	$(if $(filter %.wasm,$(wasi_program)),-DTESTED_PROGRAM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs \
+	-DTESTED_PROGRAM_UNDER_NODE=OFF,-DTESTED_PROGRAM_LAUNCHER= -DTESTED_PROGRAM_UNDER_NODE=ON) && \
+	cmake --build $(TEST_DIR)-program -j && $(call ctest,$(TEST_DIR)-program)
 else
+tested_program := $(if $(TESTED_PROGRAM),-DTESTED_PROGRAM=$(TESTED_PROGRAM))
+program_tests :=
+endif
+
 test:
-	$(call configure,dev,$(TEST_DIR)) $(if $(TESTED_PROGRAM),-DTESTED_PROGRAM=$(TESTED_PROGRAM))
+	$(call configure,dev,$(TEST_DIR)) $(tested_program)
 	cmake --build $(TEST_DIR) -j
 	$(call ctest,$(TEST_DIR))
-endif
+	$(program_tests)
 
 # The program as the archives ship it: statically linked, stripped.
 standalone:

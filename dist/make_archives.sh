@@ -2,7 +2,8 @@
 # Builds the release archives into build/dist/: for each Linux processor a
 # .tar.gz of the statically linked program, its man page, the README and the
 # licence; for Windows a .zip of the .exe, the README and the licence; for
-# WASI a .tar.gz of the .wasm, the README and the licence; for the browser
+# WASI a .tar.gz of the .wasm, its launcher for Node, the README and the
+# licence, and the npm package of the same; for the browser
 # a .zip of the page, the README and the licence; the source as a .tar.gz;
 # and SHA256SUMS for them all. The bytes depend only on the tree: every file in the archives has the date of the newest changelog
 # entry, owner root, mode 644 or 755, and a fixed place.
@@ -87,8 +88,29 @@ zip_folder "$folder" LICENSE README.md personal-details.exe
 build=$(built wasi)
 folder=personal-details-$version-$(dist/platforms.sh wasi archive)
 mkdir "$stage/$folder"
-cp "$build/personal-details.wasm" README.md LICENSE "$stage/$folder/"
+cp "$build/personal-details.wasm" cmake/wasi-run.mjs README.md LICENSE "$stage/$folder/"
 tar_gz "$folder"
+
+# The npm package: the .wasm, its launcher and the command that runs them,
+# for Node 18 and later, with no dependencies. npm pack gives every file
+# the same date and keeps the modes, which settle has made the same.
+package=$stage/npm-package
+mkdir "$package"
+cp "$build/personal-details.wasm" cmake/wasi-run.mjs dist/npm/personal-details.mjs README.md LICENSE "$package/"
+node -e '
+const [version, description] = process.argv.slice(1);
+process.stdout.write(JSON.stringify({
+    name: "personal-details",
+    version,
+    description,
+    license: "MIT",
+    bin: { "personal-details": "personal-details.mjs" },
+    files: ["personal-details.mjs", "personal-details.wasm", "wasi-run.mjs"],
+    engines: { node: ">=18" },
+}, null, 2) + "\n");
+' "$version" "$(sed -n 's/^ *DESCRIPTION "\(.*\)"$/\1/p' CMakeLists.txt)" > "$package/package.json"
+settle "$package"
+npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 
 make web >"$stage/web.log" 2>&1 || fail "make web failed; its log ends:
 $(tail -n 20 "$stage/web.log")"
@@ -101,6 +123,6 @@ folder=personal-details-$version
 dist/copy_source.sh "$stage/$folder"
 tar_gz "$folder"
 
-(cd "$dist" && sha256sum -- *.tar.gz *.zip > SHA256SUMS)
+(cd "$dist" && sha256sum -- *.tar.gz *.tgz *.zip > SHA256SUMS)
 rm -rf "$stage"
 ls "$dist"

@@ -6,8 +6,9 @@
 # relocations, and stripped, giving the worked example's report in an
 # empty root (x86-64) or under qemu with no -L, and passing the whole test
 # suite as shipped; the Windows program hardened, versioned, with no link
-# time, stripped, and the same under wine; the .wasm the same under Node
-# and passing the suite there; the page passing the browser test; the
+# time, stripped, and the same under wine; the .wasm the same under Node,
+# by the archive's own launcher, and passing the suite there; the npm
+# package installed offline and by npx, the same and passing the suite; the page passing the browser test; the
 # source building and passing its tests with no .git; and a second `make dist` from a copy of the tree at
 # another path, later and under another umask, giving the same bytes.
 set -euo pipefail
@@ -29,7 +30,7 @@ for target in $linux; do
 done
 archives+=("personal-details-$version-$(dist/platforms.sh windows archive).zip"
     "personal-details-$version-$(dist/platforms.sh wasi archive).tar.gz" "personal-details-$version-web.zip"
-    "personal-details-$version.tar.gz")
+    "personal-details-$version.tar.gz" "personal-details-$version.tgz")
 
 [ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
     fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
@@ -127,13 +128,37 @@ shown=$(printf %s "$worked_example" | cmake/wine.sh "$PWD/build/dist-check/dev-w
 
 folder=personal-details-$version-$(dist/platforms.sh wasi archive)
 tar -xzf "$dist/$folder.tar.gz" -C "$work"
-holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm
+holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm wasi-run.mjs
 program=$work/$folder/personal-details.wasm
 # Stripped: no custom section "name" with the functions' names.
 ! LC_ALL=C grep -qaF $'\x04name' "$program" || fail "$folder's program is not stripped"
-[ "$(printf %s "$worked_example" | cmake/wasi-run.mjs "$program")" = "$report" ] ||
-    fail "$folder's program does not give the worked example's report under Node"
+[ "$(printf %s "$worked_example" | node "$work/$folder/wasi-run.mjs" "$program")" = "$report" ] ||
+    fail "$folder's program does not give the worked example's report under Node, by its own launcher"
 suite_passes wasi "$program"
+
+# The npm package, installed as its users install it, from the file alone:
+# no registry, an empty cache, a prefix of its own.
+npm_package=$dist/personal-details-$version.tgz
+[ "$(tar -tzf "$npm_package" | sort)" = "$(printf 'package/%s\n' LICENSE README.md package.json \
+    personal-details.mjs personal-details.wasm wasi-run.mjs)" ] ||
+    fail "the npm package holds: $(tar -tzf "$npm_package" | tr '\n' ' ')"
+tar -xzOf "$npm_package" package/package.json | node -e '
+const json = JSON.parse(require("fs").readFileSync(0, "utf8"));
+const expected = { name: "personal-details", version: process.argv[1], license: "MIT",
+    bin: JSON.stringify({ "personal-details": "personal-details.mjs" }), engines: JSON.stringify({ node: ">=18" }) };
+for (const [key, value] of Object.entries(expected)) {
+    const shown = typeof json[key] === "object" ? JSON.stringify(json[key]) : json[key];
+    if (shown !== value) throw new Error(`package.json has ${key} ${shown}, not ${value}`);
+}
+if (json.dependencies !== undefined) throw new Error("package.json has dependencies");
+' "$version" || fail "the npm package's package.json is not as released"
+npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --prefix "$work/npm" \
+    "$npm_package" >"$work/npm.log" 2>&1 || fail "npm install --global fails with the npm package: $(cat "$work/npm.log")"
+[ "$(printf %s "$worked_example" | "$work/npm/bin/personal-details")" = "$report" ] ||
+    fail "the npm package's personal-details does not give the worked example's report"
+[ "$(cd "$dist" && printf %s "$worked_example" | npx --offline --yes --cache "$work/npx-cache" \
+    "./personal-details-$version.tgz")" = "$report" ] || fail "npx does not run the npm package"
+suite_passes wasi "$work/npm/bin/personal-details"
 
 folder=personal-details-$version-web
 (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")

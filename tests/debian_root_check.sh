@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The release as a Debian 12 user gets it, in clean roots made from
+# Debian's own packages by mmdebstrap:
+# - piuparts, for the amd64 package and for the i386 one (which runs here
+#   without emulation): installs it with apt into a root that has nothing
+#   else, runs the worked example there, removes and purges it, and finds
+#   nothing left behind;
+# - in a root with Debian's own nodejs (18) and npm: the npm package
+#   installed globally from its file, offline, gives the worked example's
+#   report, and the suite's runs of the program pass against it.
+# Each root is a tarball in ~/.cache/personal-details (or XDG_CACHE_HOME's),
+# named by what it is made of, and made anew when it is missing: about a
+# minute and 170 MB for each base root, 430 MB for the one with Node.
+# Uses the packages and the npm package in build/, and makes them first if
+# they are missing. Needs root, as chroot and piuparts do.
+#   tests/debian_root_check.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fail() {
+    echo "Debian root check failed: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" = 0 ] || fail "it needs root, for chroot and piuparts"
+for tool in mmdebstrap:mmdebstrap piuparts:piuparts arch-test:arch-test dpkg-parsechangelog:dpkg-dev; do
+    command -v "${tool%%:*}" >/dev/null ||
+        fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
+done
+
+suite=bookworm
+version=$(dpkg-parsechangelog -S Version)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/personal-details
+mkdir -p "$cache"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A root of the suite's minimal system for ARCHITECTURE, with PACKAGES
+# beside it: the cached tarball's path, made first if it is missing.
+debian_root() { # ARCHITECTURE [PACKAGES]
+    local recipe="$suite minbase $1 ${2:-}" name
+    name=debian-$suite-$1-$(sha256sum <<<"$recipe" | cut -c 1-16).tar.gz
+    if [ ! -f "$cache/$name" ]; then
+        mmdebstrap --quiet --variant=minbase --architectures="$1" ${2:+--include="$2"} \
+            "$suite" "$work/$name" >"$work/mmdebstrap.log" 2>&1 ||
+            fail "mmdebstrap could not make the $recipe root: $(tail -n 20 "$work/mmdebstrap.log")"
+        mv "$work/$name" "$cache/$name"
+    fi
+    echo "$cache/$name"
+}
+
+worked_example=$'7\nAnn\n20\n170\n60\n'
+make build >/dev/null 2>&1 || fail "make build did not succeed"
+report_hash=$(printf %s "$worked_example" | build/release/personal-details | sha256sum)
+
+# piuparts runs this in the root once the package is in.
+scripts=$work/scripts
+mkdir "$scripts"
+cat >"$scripts/post_install_worked_example" <<EOF
+#!/bin/sh
+# The worked example, with the program where the package put it.
+[ "\$(printf '7\nAnn\n20\n170\n60\n' | personal-details | sha256sum)" = "$report_hash" ]
+EOF
+chmod +x "$scripts/post_install_worked_example"
+
+for target in native i686; do
+    arch=$(dist/platforms.sh "$target" debian)
+    deb=build/personal-details_${version}_$arch.deb
+    [ -f "$deb" ] || make package TARGET="$target" >"$work/package.log" 2>&1 ||
+        fail "make package TARGET=$target did not succeed: $(tail -n 20 "$work/package.log")"
+    root=$(debian_root "$arch")
+    piuparts --arch="$arch" --basetgz="$root" --distribution="$suite" --no-upgrade-test \
+        --scriptsdir="$scripts" "$deb" >"$work/piuparts.log" 2>&1 ||
+        fail "piuparts fails for $deb; its log ends: $(grep -E 'ERROR|FAIL' "$work/piuparts.log" | tail -n 20)"
+    grep -q 'post_install_worked_example' "$work/piuparts.log" ||
+        fail "piuparts did not run the worked example for $deb"
+done
+
+npm_package=build/dist/personal-details-$version.tgz
+[ -f "$npm_package" ] || make dist >"$work/dist.log" 2>&1 ||
+    fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
+node_root=$work/node-root
+mkdir "$node_root"
+root=$(debian_root amd64 nodejs,npm)
+tar -xzf "$root" -C "$node_root"
+node_version=$(chroot "$node_root" node --version)
+[[ $node_version == v18.* ]] || fail "Debian's nodejs is $node_version, not 18"
+cp "$npm_package" "$node_root/tmp/"
+chroot "$node_root" npm install --global --offline --no-audit --no-fund "/tmp/${npm_package##*/}" \
+    >"$work/npm.log" 2>&1 || fail "npm install --global fails in the root: $(cat "$work/npm.log")"
+program=$work/personal-details-in-root
+printf '#!/bin/sh\nexec chroot %q /usr/local/bin/personal-details "$@"\n' "$node_root" >"$program"
+chmod +x "$program"
+[ "$(printf %s "$worked_example" | "$program" | sha256sum)" = "$report_hash" ] ||
+    fail "the npm package's personal-details under Debian's Node does not give the worked example's report"
+make test TARGET=wasi TEST_DIR=build/debian-root-check TESTED_PROGRAM="$program" >"$work/suite.log" 2>&1 ||
+    fail "the suite fails with the npm package under Debian's Node $node_version; its log ends:
+$(tail -n 30 "$work/suite.log")"
+echo "Debian root check passed: piuparts for amd64 and i386, the npm package under Debian's Node $node_version"
