@@ -79,6 +79,14 @@ const text_case text_cases[] = {
         "\xF0\xC0\x80\x80\xF4\x7F"
         "\xC3z",
         u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\x7F\uFFFDz", holds::from_utf8 },
+    { "a second byte just below and above 80..BF: C3 7F, C3 C0, E1 7F, EC C0",
+        "\xC3\x7F\xC3\xC0z\xE1\x7F\xEC\xC0z", u"\uFFFD\x7F\uFFFD\uFFFDz\uFFFD\x7F\uFFFD\uFFFDz",
+        holds::from_utf8 },
+    { "and just outside A0..BF after E0, 80..9F after ED, 90..BF after F0",
+        "\xE0\xC0z\xED\x7F\xF0\xC0z", u"\uFFFD\uFFFDz\uFFFD\x7F\uFFFD\uFFFDz", holds::from_utf8 },
+    { "a third or fourth byte just below and above 80..BF",
+        "\xE2\x82\x7F\xE2\x82\xC0z\xF0\x9F\x98\x7F\xF0\x9F\x98\xC0z",
+        u"\uFFFD\x7F\uFFFD\uFFFDz\uFFFD\x7F\uFFFD\uFFFDz", holds::from_utf8 },
     { "a character broken off: one U+FFFD for its start, at the end too",
         "\xE2\x82"
         "A\xF0\x9F\x98",
@@ -86,6 +94,12 @@ const text_case text_cases[] = {
 
     { "surrogates without their other half", "a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
         u"a\xD800z\xDFFF\xDC00\xDBFF", holds::from_utf16 },
+    { "a high surrogate before a unit just outside the low ones: D800 DBFF, DBFF E000",
+        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEE\x80\x80", u"\xD800\xDBFF\xDBFF\uE000",
+        holds::from_utf16 },
+    { "a high surrogate before D7FF, and a pair after a lone high one",
+        "\xEF\xBF\xBD\xED\x9F\xBF\xEF\xBF\xBD\xF0\x9F\x98\x80", u"\xDBFF\uD7FF\xD83D\xD83D\xDE00",
+        holds::from_utf16 },
 };
 
 class ConsoleTextCase : public testing::TestWithParam<text_case> { };
@@ -117,10 +131,25 @@ TEST(ConsoleText, LeavesACharacterCutOffByTheEndForTheNextBytes)
 
 TEST(ConsoleText, TakesWhatIsTypedAsUtf8)
 {
-    // A pair that a read cuts in two is converted once the second half is in.
-    const std::u16string read = u"ab\xD83D";
-    EXPECT_EQ(complete_utf16_length(read), 2U);
-    EXPECT_EQ(complete_utf16_length(u"ab\U0001F600"), 4U);
+    // A pair that a read cuts in two is converted once the second half is in:
+    // only a high surrogate at the end waits, D800 to DBFF, not the units
+    // beside that range.
+    const struct {
+        std::u16string_view read;
+        std::size_t complete;
+    } reads[] = {
+        { u"", 0 },
+        { u"ab\xD83D", 2 },
+        { u"a\xD800", 1 },
+        { u"a\xDBFF", 1 },
+        { u"a\uD7FF", 2 },
+        { u"a\xDC00", 2 },
+        { u"a\xDFFF", 2 },
+        { u"a\uE000", 2 },
+        { u"ab\U0001F600", 4 },
+    };
+    for (const auto& [read, complete] : reads)
+        EXPECT_EQ(complete_utf16_length(read), complete) << read.size() << " units";
     EXPECT_EQ(typed_form(u"\xD83D\xDE00"), "\xF0\x9F\x98\x80");
 }
 

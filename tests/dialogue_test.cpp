@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "dialogue_script.hpp"
 #include "expected_report.hpp"
@@ -45,5 +47,86 @@ TEST(Dialogue, OverPipesAnInputClosedAtAPromptEndsTheWaiting)
             << (nonblocking_input ? "non-blocking input" : "");
     }
 }
+
+// An answer whose end comes in a later write than its start, at every
+// prompt: the program waits for the rest, and the next prompt comes once it
+// is in, however far ahead the read had to look.
+struct pieces_case {
+    std::size_t prompt; // the answer that comes in two writes
+    std::string first;
+    std::string rest;
+    const char* number;
+    std::string name;
+    const char* age;
+    const char* height;
+    const char* weight;
+};
+
+const std::string long_name(40, 'a');
+
+const pieces_case pieces_cases[] = {
+    { 0, "7", "\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 0, "-", "7\n", "-7", "Ann", "20", "170.000000", "60.000000" },
+    { 0, "00", "12\n", "12", "Ann", "20", "170.000000", "60.000000" },
+    { 1, "Ann", "\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 1, long_name, "\n", "7", std::string(31, 'a'), "20", "170.000000", "60.000000" },
+    { 1, std::string(30, 'a') + "\xC3", "\xA9\n", "7", std::string(30, 'a'), "20", "170.000000",
+        "60.000000" },
+    { 2, "2", "0\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 3, "17", "0\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 3, "170.", "5\n", "7", "Ann", "20", "170.500000", "60.000000" },
+    { 3, "1.7e", "2\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 3, "1.7e+", "2\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 3, "-", ".5\n", "7", "Ann", "20", "-0.500000", "60.000000" },
+    { 3, "in", "f\n", "7", "Ann", "20", "inf", "60.000000" },
+    { 3, "inf", "\n", "7", "Ann", "20", "inf", "60.000000" },
+    { 3, "infin", "ity\n", "7", "Ann", "20", "inf", "60.000000" },
+    { 3, "na", "n\n", "7", "Ann", "20", "nan", "60.000000" },
+    { 4, "6", "0\n", "7", "Ann", "20", "170.000000", "60.000000" },
+    { 4, "-in", "finity\n", "7", "Ann", "20", "170.000000", "-inf" },
+    { 4, "n", "an", "7", "Ann", "20", "170.000000", "nan" }, // complete without a delimiter
+};
+
+TEST(Dialogue, AnAnswerInPiecesIsTakenWholeAtEveryPrompt)
+{
+    for (const pieces_case& row : pieces_cases) {
+        const std::string label
+            = "at prompt " + std::to_string(row.prompt + 1) + ": " + row.first + "|" + row.rest;
+        session run = start_over_pipes();
+        for (std::size_t i = 0; i < std::size(prompts); ++i) {
+            ASSERT_TRUE(wait_for(run, prompts[i])) << label << ": no prompt " << i + 1;
+            if (i != row.prompt) {
+                type(run, answers[i]);
+                continue;
+            }
+            type(run, row.first);
+            // Long enough for the program to read the first piece alone.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            type(run, row.rest);
+        }
+        EXPECT_EQ(finish(run), 0) << label;
+        EXPECT_EQ(run.seen, expected_report(row.number, row.name, row.age, row.height, row.weight))
+            << label;
+    }
+}
+
+#if !defined(_WIN32)
+// A non-blocking input that has nothing yet is waited on by poll, not read
+// again and again: a wait of two seconds at a prompt costs the program no
+// more than the rest of its run. The bound is generous, for emulators and
+// Node, which take a good part of it to start; spinning would take it all.
+TEST(Dialogue, WaitingForAnAnswerTakesNoProcessorTime)
+{
+    session run = start_over_pipes(true);
+    ASSERT_TRUE(wait_for(run, prompts[0]));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    type(run, "7 Ann 20 170 60");
+    end_input(run);
+    EXPECT_EQ(finish(run), 0);
+    EXPECT_EQ(run.seen, expected_report("7", "Ann", "20", "170.000000", "60.000000"));
+    EXPECT_LT(run.processor_seconds, 1.0);
+    EXPECT_GE(run.processor_seconds, 0.0);
+}
+#endif
 
 } // namespace

@@ -86,6 +86,7 @@ struct session {
     int from_program = -1;
 #endif
     std::string seen; // all the output so far
+    double processor_seconds = -1; // once it has ended: its user and system time (not on Windows)
 };
 
 session start_over_pipes(bool nonblocking_input = false); // non-blocking: not on Windows

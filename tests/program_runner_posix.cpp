@@ -81,12 +81,16 @@ void move_fd(int from, int to)
     }
 }
 
-int end_status(pid_t pid, int* ended_by = nullptr)
+int end_status(pid_t pid, int* ended_by = nullptr, double* processor_seconds = nullptr)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     if (ended_by != nullptr)
         *ended_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (processor_seconds != nullptr)
+        *processor_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -223,7 +227,7 @@ int finish(session& run)
     if (run.to_program != run.from_program && run.to_program >= 0)
         close(run.to_program);
     close(run.from_program);
-    return end_status(run.pid);
+    return end_status(run.pid, nullptr, &run.processor_seconds);
 }
 
 bool hang_up(session& run)
