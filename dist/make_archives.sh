@@ -72,7 +72,7 @@ $(tail -n 20 "$log")"
 }
 
 for target in $linux; do
-    folder=personal-details-$version-$(dist/platforms.sh "$target" archive)
+    folder=$(dist/platforms.sh folder "$target" "$version")
     build=$(built "$target")
     mkdir "$stage/$folder"
     cp "$build/personal-details" "$build/personal-details.1" README.md LICENSE "$stage/$folder/"
@@ -80,13 +80,13 @@ for target in $linux; do
 done
 
 build=$(built windows)
-folder=personal-details-$version-$(dist/platforms.sh windows archive)
+folder=$(dist/platforms.sh folder windows "$version")
 mkdir "$stage/$folder"
 cp "$build/personal-details.exe" README.md LICENSE "$stage/$folder/"
 zip_folder "$folder" LICENSE README.md personal-details.exe
 
 build=$(built wasi)
-folder=personal-details-$version-$(dist/platforms.sh wasi archive)
+folder=$(dist/platforms.sh folder wasi "$version")
 mkdir "$stage/$folder"
 cp "$build/personal-details.wasm" cmake/wasi-run.mjs README.md LICENSE "$stage/$folder/"
 tar_gz "$folder"
@@ -114,12 +114,12 @@ npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 
 make web >"$stage/web.log" 2>&1 || fail "make web failed; its log ends:
 $(tail -n 20 "$stage/web.log")"
-folder=personal-details-$version-web
+folder=$(dist/platforms.sh folder web "$version")
 mkdir "$stage/$folder"
 cp build/web/personal-details.html README.md LICENSE "$stage/$folder/"
 zip_folder "$folder" LICENSE README.md personal-details.html
 
-folder=personal-details-$version
+folder=$(dist/platforms.sh folder source "$version")
 dist/copy_source.sh "$stage/$folder"
 tar_gz "$folder"
 

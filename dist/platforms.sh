@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Answers from platforms.txt, for the Makefile, CMake and the scripts:
 #   platforms.sh targets [SYSTEM]       the targets, in the table's order
-#   platforms.sh TARGET COLUMN          one fact of a row; fails if there is none
-#   platforms.sh readme-tables VERSION  the README's Download and Platforms tables
+#   platforms.sh TARGET COLUMN...       facts of a row, one a line; fails if one is missing
+#   platforms.sh emulator TARGET        the command that runs the target's Linux programs
+#                                       here: qemu-user on its processor model; empty for native
+#   platforms.sh folder KIND VERSION    the folder that an archive unpacks to: KIND is a
+#                                       target, web (the page) or source
+#   platforms.sh downloads VERSION      every file of a release, in the Download table's order
+#   platforms.sh readme-tables VERSION  the Download and Platforms tables of doc/platforms.md
 set -euo pipefail
 table=$(dirname "${BASH_SOURCE[0]}")/../platforms.txt
 
@@ -11,11 +16,46 @@ rows() {
     sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/[[:space:]]*|[[:space:]]*/\t/g' "$table"
 }
 
-fact() { # TARGET COLUMN
-    rows | awk -F'\t' -v target="$1" -v column="$2" '
+fact() { # TARGET COLUMN...
+    local target=$1
+    shift
+    rows | awk -F'\t' -v target="$target" -v columns="$*" '
         NR == 1 { for (i = 1; i <= NF; i++) place[$i] = i; next }
-        $1 == target && place[column] { print $place[column]; found = 1 }
+        $1 == target {
+            n = split(columns, wanted, " ")
+            for (i = 1; i <= n; i++) {
+                if (!place[wanted[i]]) exit 1
+                print $place[wanted[i]]
+            }
+            found = 1
+        }
         END { exit !found }'
+}
+
+emulator() { # TARGET
+    local qemu cpu
+    { read -r qemu && read -r cpu; } < <(fact "$1" qemu cpu)
+    [ "$qemu" = - ] && return
+    [ "$cpu" = - ] && echo "$qemu" || echo "$qemu -cpu $cpu"
+}
+
+folder() { # KIND VERSION
+    case $1 in
+    web) echo "personal-details-$2-web" ;;
+    source) echo "personal-details-$2" ;;
+    *) echo "personal-details-$2-$(fact "$1" archive)" ;;
+    esac
+}
+
+downloads() { # VERSION
+    local target
+    for target in $(targets); do
+        [ "$(fact "$target" system)" = windows ] && echo "$(folder "$target" "$1").zip" ||
+            echo "$(folder "$target" "$1").tar.gz"
+    done
+    echo "$(folder web "$1").zip"
+    echo "$(folder source "$1").tar.gz"
+    echo "personal-details-$1.tgz" # the npm package, named as npm pack names it
 }
 
 targets() { # [SYSTEM]
@@ -26,30 +66,31 @@ readme_tables() { # VERSION
     local target system triple debian qemu cpu uname platform computers archive compiler tested
     echo '| computer | `uname -m` | archive |'
     echo '|---|---|---|'
+    local files
+    mapfile -t files < <(downloads "$1")
+    local i=0
     for target in $(targets); do
-        archive=personal-details-$1-$(fact "$target" archive)
         uname=" $(fact "$target" uname) "
-        [ "$(fact "$target" system)" = windows ] && archive=$archive.zip || archive=$archive.tar.gz
-        echo "| $(fact "$target" computers) |${uname/# - / }| \`$archive\` |"
+        echo "| $(fact "$target" computers) |${uname/# - / }| \`${files[i++]}\` |"
     done
-    echo "| a web browser: the page, opened from disk or served (see In a web browser) | | \`personal-details-$1-web.zip\` |"
-    echo "| the source, to build yourself | | \`personal-details-$1.tar.gz\` |"
+    echo "| a web browser: the page, opened from disk or served (see [the page](web.md)) | | \`${files[i++]}\` |"
+    echo "| the source, to build yourself | | \`${files[i++]}\` |"
+    echo "| Node.js 18 or later, as an npm package (see [WebAssembly](web.md#webassembly)) | | \`${files[i++]}\` |"
     echo
     echo '| `TARGET` | platform | Debian architecture | built by | tested |'
     echo '|---|---|---|---|---|'
     for target in $(targets); do
-        system=$(fact "$target" system) triple=$(fact "$target" triple) debian=$(fact "$target" debian)
-        qemu=$(fact "$target" qemu) cpu=$(fact "$target" cpu)
+        { read -r system && read -r triple && read -r debian && read -r qemu && read -r cpu; } \
+            < <(fact "$target" system triple debian qemu cpu)
         if [ "$target" = native ]; then
             compiler=g++ tested='natively: every check below'
         elif [ "$system" = windows ]; then
-            compiler=g++-mingw-w64-x86-64 tested='under wine: the tests that apply to Windows (see Windows)'
+            compiler=g++-mingw-w64-x86-64 tested='under wine: the tests that apply to Windows (see [Windows](#windows))'
         elif [ "$system" = wasi ]; then
-            compiler=clang tested='the units under Node, the runs natively against the .wasm (see WebAssembly)'
+            compiler=clang tested='the units under Node, the runs natively against the .wasm (see [WebAssembly](web.md#webassembly))'
         else
             compiler=g++-$triple
-            [ "$cpu" = - ] && tested="the whole test suite under \`$qemu\`" ||
-                tested="the whole test suite under \`$qemu -cpu $cpu\`"
+            tested="the whole test suite under \`$(emulator "$target")\`"
         fi
         echo "| \`$target\` | $(fact "$target" platform) | ${debian/#-/none} | \`$compiler\` | $tested |"
     done
@@ -57,7 +98,10 @@ readme_tables() { # VERSION
 
 case ${1:-} in
 targets) targets "${2:-}" ;;
+emulator) emulator "$2" ;;
+folder) folder "$2" "$3" ;;
+downloads) downloads "$2" ;;
 readme-tables) readme_tables "$2" ;;
-'') echo "usage: $0 targets [SYSTEM] | TARGET COLUMN | readme-tables VERSION" >&2 && exit 2 ;;
-*) fact "$1" "$2" ;;
+'' | -*) echo "usage: $0 targets [SYSTEM] | TARGET COLUMN... | emulator TARGET | folder KIND VERSION | downloads VERSION | readme-tables VERSION" >&2 && exit 2 ;;
+*) fact "$@" ;;
 esac

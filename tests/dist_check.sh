@@ -24,13 +24,7 @@ make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
 linux=$(dist/platforms.sh targets linux)
-archives=()
-for target in $linux; do
-    archives+=("personal-details-$version-$(dist/platforms.sh "$target" archive).tar.gz")
-done
-archives+=("personal-details-$version-$(dist/platforms.sh windows archive).zip"
-    "personal-details-$version-$(dist/platforms.sh wasi archive).tar.gz" "personal-details-$version-web.zip"
-    "personal-details-$version.tar.gz" "personal-details-$version.tgz")
+mapfile -t archives < <(dist/platforms.sh downloads "$version")
 
 [ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
     fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
@@ -57,7 +51,7 @@ $(tail -n 30 "$work/$1.log")"
 }
 
 for target in $linux; do
-    folder=personal-details-$version-$(dist/platforms.sh "$target" archive)
+    folder=$(dist/platforms.sh folder "$target" "$version")
     tar -xzf "$dist/$folder.tar.gz" -C "$work"
     holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details personal-details.1
     program=$work/$folder/personal-details
@@ -81,16 +75,14 @@ for target in $linux; do
         fi
     else
         # qemu with no -L, on the processor model of the platform.
-        emulator=("$(dist/platforms.sh "$target" qemu)")
-        cpu=$(dist/platforms.sh "$target" cpu)
-        [ "$cpu" = - ] || emulator+=(-cpu "$cpu")
+        read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
         shown=$(printf %s "$worked_example" | "${emulator[@]}" "$program")
     fi
     [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report"
     suite_passes "$target" "$program"
 done
 
-folder=personal-details-$version-$(dist/platforms.sh windows archive)
+folder=$(dist/platforms.sh folder windows "$version")
 (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
 holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
 # Hardened, versioned and with no link time, as `make build TARGET=windows`
@@ -126,7 +118,7 @@ shown=$(printf %s "$worked_example" | cmake/wine.sh "$PWD/build/dist-check/dev-w
     tr -d '\r')
 [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report under wine"
 
-folder=personal-details-$version-$(dist/platforms.sh wasi archive)
+folder=$(dist/platforms.sh folder wasi "$version")
 tar -xzf "$dist/$folder.tar.gz" -C "$work"
 holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm wasi-run.mjs
 program=$work/$folder/personal-details.wasm
@@ -160,14 +152,14 @@ npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --
     "./personal-details-$version.tgz")" = "$report" ] || fail "npx does not run the npm package"
 suite_passes wasi "$work/npm/bin/personal-details"
 
-folder=personal-details-$version-web
+folder=$(dist/platforms.sh folder web "$version")
 (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
 holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
 PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
     fail "the browser test fails with $folder's page; its log ends:
 $(tail -n 30 "$work/web.log")"
 
-folder=personal-details-$version
+folder=$(dist/platforms.sh folder source "$version")
 tar -xzf "$dist/$folder.tar.gz" -C "$work"
 [ ! -e "$work/$folder/.git" ] || fail "the source archive holds .git"
 make -C "$work/$folder" test >"$work/source.log" 2>&1 ||

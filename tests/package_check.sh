@@ -41,9 +41,7 @@ for target in "${targets[@]}"; do
     if [ "$target" = native ]; then
         arch=$(dpkg --print-architecture)
     else
-        emulator=("$(dist/platforms.sh "$target" qemu)")
-        cpu=$(dist/platforms.sh "$target" cpu)
-        [ "$cpu" = - ] || emulator+=(-cpu "$cpu")
+        read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
     fi
     make package TARGET="$target" >"$work/package-$arch.log" 2>&1 ||
         fail "make package TARGET=$target did not succeed; its log ends:

@@ -3,7 +3,8 @@
 # and the processor model the tests run on, and the dynamic loader.
 include(${CMAKE_CURRENT_LIST_DIR}/../platform.cmake)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLATFORM)
-platform_facts(${PLATFORM} triple qemu cpu loader)
+platform_facts(${PLATFORM} triple loader)
+platform_emulator(${PLATFORM})
 
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${platform_triple})
@@ -24,10 +25,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # qemu-user, on the processor model that the platform promises to run on.
-set(cross_qemu ${platform_qemu})
-if(NOT platform_cpu STREQUAL "-")
-    list(APPEND cross_qemu -cpu ${platform_cpu})
-endif()
+set(cross_qemu ${platform_emulator})
 
 # Programs built here run under qemu-user, with the cross toolchain's own
 # loader and C library, from one place. qemu's -L would take the loader from
