@@ -100,7 +100,7 @@ const answers_case answers_cases[] = {
         "4.000000" },
     { "inf last", "1 x 2 inf", "1", "x", "2", "inf", "0.000000" },
     { "infinity and NaN last", "1 x 2 -Infinity NaN", "1", "x", "2", "-inf", "nan" },
-    { "INF and nan last", "1 x 2 3 INF", "1", "x", "2", "3.000000", "inf" },
+    { "NAN and INF last", "1 x 2 NAN INF", "1", "x", "2", "nan", "inf" },
     { "infinity last, after a number", "1 x 2 3 infinity", "1", "x", "2", "3.000000", "inf" },
     { "special values directly followed by the next answer", "1 x 2 inf5 nan-5", "1", "x", "2",
         "inf", "5.000000" },
