@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release archives into build/dist/: for each Linux processor a
+# Builds the release archives into build/dist/, each with a README of its
+# own (dist/archive_readme.sh): for each Linux processor a
 # .tar.gz of the statically linked program, its man page, the README and the
 # licence; for Windows a .zip of the .exe, the README and the licence; for
 # WASI a .tar.gz of the .wasm, its launcher for Node, the README and the
@@ -75,20 +76,23 @@ for target in $linux; do
     folder=$(dist/platforms.sh folder "$target" "$version")
     build=$(built "$target")
     mkdir "$stage/$folder"
-    cp "$build/personal-details" "$build/personal-details.1" README.md LICENSE "$stage/$folder/"
+    cp "$build/personal-details" "$build/personal-details.1" LICENSE "$stage/$folder/"
+    dist/archive_readme.sh "$target" "$version" > "$stage/$folder/README.md"
     tar_gz "$folder"
 done
 
 build=$(built windows)
 folder=$(dist/platforms.sh folder windows "$version")
 mkdir "$stage/$folder"
-cp "$build/personal-details.exe" README.md LICENSE "$stage/$folder/"
+cp "$build/personal-details.exe" LICENSE "$stage/$folder/"
+dist/archive_readme.sh windows "$version" > "$stage/$folder/README.md"
 zip_folder "$folder" LICENSE README.md personal-details.exe
 
 build=$(built wasi)
 folder=$(dist/platforms.sh folder wasi "$version")
 mkdir "$stage/$folder"
-cp "$build/personal-details.wasm" cmake/wasi-run.mjs README.md LICENSE "$stage/$folder/"
+cp "$build/personal-details.wasm" cmake/wasi-run.mjs LICENSE "$stage/$folder/"
+dist/archive_readme.sh wasi "$version" > "$stage/$folder/README.md"
 tar_gz "$folder"
 
 # The npm package: the .wasm, its launcher and the command that runs them,
@@ -96,7 +100,8 @@ tar_gz "$folder"
 # the same date and keeps the modes, which settle has made the same.
 package=$stage/npm-package
 mkdir "$package"
-cp "$build/personal-details.wasm" cmake/wasi-run.mjs dist/npm/personal-details.mjs README.md LICENSE "$package/"
+cp "$build/personal-details.wasm" cmake/wasi-run.mjs dist/npm/personal-details.mjs LICENSE "$package/"
+dist/archive_readme.sh npm "$version" > "$package/README.md"
 node -e '
 const [version, description] = process.argv.slice(1);
 process.stdout.write(JSON.stringify({
@@ -116,7 +121,8 @@ make web >"$stage/web.log" 2>&1 || fail "make web failed; its log ends:
 $(tail -n 20 "$stage/web.log")"
 folder=$(dist/platforms.sh folder web "$version")
 mkdir "$stage/$folder"
-cp build/web/personal-details.html README.md LICENSE "$stage/$folder/"
+cp build/web/personal-details.html LICENSE "$stage/$folder/"
+dist/archive_readme.sh web "$version" > "$stage/$folder/README.md"
 zip_folder "$folder" LICENSE README.md personal-details.html
 
 folder=$(dist/platforms.sh folder source "$version")

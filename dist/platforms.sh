@@ -83,7 +83,7 @@ readme_tables() { # VERSION
         { read -r system && read -r triple && read -r debian && read -r qemu && read -r cpu; } \
             < <(fact "$target" system triple debian qemu cpu)
         if [ "$target" = native ]; then
-            compiler=g++ tested='natively: every check below'
+            compiler=g++ tested='natively: every check (see [Reliability](reliability.md))'
         elif [ "$system" = windows ]; then
             compiler=g++-mingw-w64-x86-64 tested='under wine: the tests that apply to Windows (see [Windows](#windows))'
         elif [ "$system" = wasi ]; then

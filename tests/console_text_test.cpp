@@ -151,6 +151,10 @@ TEST(ConsoleText, TakesWhatIsTypedAsUtf8)
     for (const auto& [read, complete] : reads)
         EXPECT_EQ(complete_utf16_length(read), complete) << read.size() << " units";
     EXPECT_EQ(typed_form(u"\xD83D\xDE00"), "\xF0\x9F\x98\x80");
+    // A view that ends in a high surrogate is not read past its end, even
+    // where the low half stands right after it.
+    const std::u16string pair = u"a\xD83D\xDE00";
+    EXPECT_EQ(typed_form(std::u16string_view(pair).substr(0, 2)), "a\xEF\xBF\xBD");
 }
 
 TEST(ConsoleText, CtrlZAtTheStartOfALineEndsTheInput)

@@ -24,11 +24,22 @@ mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -du
             --checks=-readability-uppercase-literal-suffix,-cert-dcl16-c
 } 2>&1 | sed '/^[0-9]* warnings generated\.$/d'
 
-# The README's Download and Platforms tables say what platforms.txt says.
+# The Download and Platforms tables say what platforms.txt says.
 tables=$(dist/platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
-shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' README.md)
+shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' doc/platforms.md)
 diff <(echo "$tables") <(echo "$shown") >&2 ||
-    { echo "README.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
+    { echo "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
 
-# The Markdown, as .markdownlint-cli2.jsonc says.
-npx --no-install markdownlint-cli2 README.md
+# The Markdown, as .markdownlint-cli2.jsonc says, and every relative link
+# and image in it: the tree's, and each archive's README, beside the
+# licence, the one file of its archive that it links to.
+archives=$(mktemp -d)
+trap 'rm -rf "$archives"' EXIT
+for kind in $(dist/platforms.sh targets) web npm; do
+    mkdir "$archives/$kind"
+    dist/archive_readme.sh "$kind" "$(dpkg-parsechangelog -S Version)" > "$archives/$kind/README.md"
+    cp LICENSE "$archives/$kind/"
+done
+markdown=(README.md doc/*.md)
+npx --no-install markdownlint-cli2 "${markdown[@]}" "$archives"/*/README.md
+node tests/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The README that an archive ships: for its users, what is in it and how to
+# run it there, with no developer's sections and no link to a file that the
+# archive does not hold.
+#   dist/archive_readme.sh KIND VERSION    KIND: a target of platforms.txt, web or npm
+set -euo pipefail
+kind=$1 version=$2
+here=$(dirname "${BASH_SOURCE[0]}")
+
+if [ "$kind" = web ]; then
+    platform="a web browser"
+elif [ "$kind" = npm ]; then
+    platform="Node.js 18 or later"
+else
+    platform=$("$here/platforms.sh" "$kind" platform)
+    system=$("$here/platforms.sh" "$kind" system)
+fi
+
+cat <<EOF
+# personal-details $version, for $platform
+
+A small console program. It asks for five details, one prompt after
+another: an identifying number, a name, an age, a height and a weight. Then
+it prints them back in a fixed report and ends.
+
+EOF
+
+case $kind in
+web)
+    cat <<'EOF'
+This archive holds the program as a web page, `personal-details.html`, with
+this README and the licence. Open the page in a current Firefox, Chrome,
+Edge or Safari, from disk or from any static web server: it needs no code
+on the server and asks the network for nothing. Type each answer in the
+terminal on the page and press Enter; when the report is out, the page
+offers to run the program again.
+EOF
+    ;;
+npm)
+    cat <<EOF
+This package holds the program as WebAssembly, \`personal-details.wasm\`,
+with its launcher for Node, \`wasi-run.mjs\`, and the \`personal-details\`
+command that runs them. It needs Node.js 18 or later and nothing else (on
+Debian 12: \`sudo apt-get install nodejs npm\`). Install it from its file:
+
+\`\`\`sh
+sudo npm install --global ./personal-details-$version.tgz
+personal-details
+\`\`\`
+
+or run it without installing: \`npx ./personal-details-$version.tgz\`.
+EOF
+    ;;
+*)
+    case $system in
+    linux)
+        cat <<EOF
+This archive holds, for $platform:
+
+- \`personal-details\`, the program, statically linked: it needs nothing
+  installed and runs on any Linux for its processor with kernel 3.2 or
+  later;
+- \`personal-details.1\`, its manual page;
+- this README and the licence.
+
+In this folder:
+
+\`\`\`sh
+./personal-details
+man ./personal-details.1
+\`\`\`
+
+To install it, copy \`personal-details\` into a folder on your PATH, such as
+\`/usr/local/bin\`, and \`personal-details.1\` into \`/usr/local/share/man/man1\`.
+EOF
+        ;;
+    windows)
+        cat <<'EOF'
+This archive holds the program, `personal-details.exe`, with this README
+and the licence. It needs nothing installed. Run it in a console (Command
+Prompt, PowerShell or Windows Terminal):
+
+```text
+personal-details.exe
+```
+
+Started by a double click, its window closes as soon as the report is out.
+At the console, a line typed as Ctrl-Z and Enter ends the input.
+EOF
+        ;;
+    wasi)
+        cat <<'EOF'
+This archive holds the program as WebAssembly for WASI (preview1),
+`personal-details.wasm`, with its launcher for Node.js 18 or later,
+`wasi-run.mjs`, this README and the licence. In this folder:
+
+```sh
+node wasi-run.mjs personal-details.wasm
+```
+
+Another WASI runtime can run the `.wasm` if it gives a program preview1,
+WebAssembly's SIMD and its three standard streams; the program needs no
+file, no directory and no environment.
+EOF
+        ;;
+    esac
+    ;;
+esac
+
+[ "$kind" = web ] || cat <<'EOF'
+
+The answers may as well come from a file or a pipe, for example
+`printf '7 Ann 20 170 60' | personal-details`. Answers are separated by
+white space; the name is one word of at most 31 bytes; number and age are
+whole numbers, height and weight decimal ones. The exit status is 0, or 1
+when the output could not be written, which the program then says on
+standard error.
+EOF
+
+cat <<'EOF'
+
+personal-details is free software under the MIT (Expat) licence: see
+[LICENSE](LICENSE).
+EOF
