@@ -148,7 +148,11 @@ npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --
     "$npm_package" >"$work/npm.log" 2>&1 || fail "npm install --global fails with the npm package: $(cat "$work/npm.log")"
 [ "$(printf %s "$worked_example" | "$work/npm/bin/personal-details")" = "$report" ] ||
     fail "the npm package's personal-details does not give the worked example's report"
-[ "$(cd "$dist" && printf %s "$worked_example" | npx --offline --yes --cache "$work/npx-cache" \
+# npx takes a relative path from the project around it, if any: so from a
+# folder of its own, as in a user's downloads.
+mkdir "$work/downloads"
+cp "$npm_package" "$work/downloads/"
+[ "$(cd "$work/downloads" && printf %s "$worked_example" | npx --offline --yes --cache "$work/npx-cache" \
     "./personal-details-$version.tgz")" = "$report" ] || fail "npx does not run the npm package"
 suite_passes wasi "$work/npm/bin/personal-details"
 
