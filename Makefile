@@ -154,7 +154,7 @@ bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
 	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
 		build/web/personal-details.html
-	cmake --preset release -B build/release-sse2 -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
+	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
 	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \
 		build/release-wasi/personal-details.wasm

@@ -130,7 +130,7 @@ suite_passes wasi "$program"
 
 # The npm package, installed as its users install it, from the file alone:
 # no registry, an empty cache, a prefix of its own.
-npm_package=$dist/personal-details-$version.tgz
+npm_package=$dist/${archives[-1]} # the last of the release's files
 [ "$(tar -tzf "$npm_package" | sort)" = "$(printf 'package/%s\n' LICENSE README.md package.json \
     personal-details.mjs personal-details.wasm wasi-run.mjs)" ] ||
     fail "the npm package holds: $(tar -tzf "$npm_package" | tr '\n' ' ')"
@@ -153,7 +153,7 @@ npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --
 mkdir "$work/downloads"
 cp "$npm_package" "$work/downloads/"
 [ "$(cd "$work/downloads" && printf %s "$worked_example" | npx --offline --yes --cache "$work/npx-cache" \
-    "./personal-details-$version.tgz")" = "$report" ] || fail "npx does not run the npm package"
+    "./${npm_package##*/}")" = "$report" ] || fail "npx does not run the npm package"
 suite_passes wasi "$work/npm/bin/personal-details"
 
 folder=$(dist/platforms.sh folder web "$version")
