@@ -1,6 +1,7 @@
 // Makes the one self-contained page: the program (as it is, for JSPI, and
-// transformed by asyncify), the terminal and its style, inlined, under a
-// Content-Security-Policy that lets nothing else in.
+// transformed by asyncify), the terminal, its fit addon and its style, and
+// the page's own units, inlined, under a Content-Security-Policy that lets
+// nothing else in.
 //   node web/build_page.mjs PLAIN.wasm ASYNCIFIED.wasm PAGE.html
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -19,7 +20,11 @@ let html = fill(read('page.html'), {
     XTERM_JS: xtermJs,
     PLAIN_WASM: readFileSync(plain).toString('base64'),
     ASYNCIFIED_WASM: readFileSync(asyncified).toString('base64'),
-    TERMINAL_JS: read('terminal.js'),
+    FIT_JS: readFileSync(new URL('../node_modules/@xterm/addon-fit/lib/addon-fit.js', here), 'utf8')
+        .replace(/\n\/\/# sourceMappingURL=.*\s*$/, '\n'),
+    LINE_DISCIPLINE_JS: read('line_discipline.js'),
+    PAGE_WASI_JS: read('page_wasi.js'),
+    PAGE_CONTROLS_JS: read('page_controls.js'),
 });
 const hash = createHash('sha256').update(script(html)).digest('base64');
 html = fill(html, { SCRIPT_HASH: `'sha256-${hash}'` });

@@ -1,0 +1,273 @@
+// The page's line discipline: a terminal's cooked mode, with the editing
+// that people expect of a line in a browser. Keys and text go in; out come
+// the lines for the program and the echo for the screen, which places the
+// line by the same character widths that the terminal is given. It knows
+// nothing of the page, so that Node can test it.
+//
+// The line starts where the program's output left the cursor (`lead` is
+// that output's last row of text) and wraps at `columns`, as a terminal
+// wraps it. A position is {row, column} from the lead's start; column ===
+// columns is the terminal's pending wrap, right after the last cell.
+'use strict';
+const LineDiscipline = (() => {
+    const wide = [[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3040, 0xa4cf],
+        [0xac00, 0xd7a3], [0xf900, 0xfaff], [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60],
+        [0xffe0, 0xffe6], [0x1f300, 0x1f64f], [0x1f680, 0x1f6ff], [0x1f900, 0x1f9ff],
+        [0x20000, 0x2fffd], [0x30000, 0x3fffd]];
+    const zeroWidth = /^[\p{Mn}\p{Me}\u200b-\u200f\u2060\ufeff]$/u;
+
+    // The cells a character takes: East Asian wide ones and emoji two, marks
+    // that combine with the character before none. The page hands the same
+    // function to the terminal, so that both agree on every line.
+    function cellWidth(codePoint) {
+        if (codePoint < 0x300)
+            return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) ? 0 : 1;
+        if (wide.some(([first, last]) => codePoint >= first && codePoint <= last))
+            return 2;
+        return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : 1;
+    }
+
+    // A control character shows as ^X, as a terminal's echo shows it; a tab
+    // shows as itself.
+    function shown(c) {
+        const code = c.codePointAt(0);
+        if (c === '\t' || (code >= 0x20 && code !== 0x7f && (code < 0x80 || code >= 0xa0)))
+            return c;
+        return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
+    }
+
+    // Where the terminal leaves its cursor after `text`, from `at`.
+    function advance(at, text, columns) {
+        let { row, column } = at;
+        for (const c of text) {
+            if (c === '\t') {
+                if (column < columns)
+                    column = Math.min(columns - 1, column - (column % 8) + 8);
+                continue;
+            }
+            const width = cellWidth(c.codePointAt(0));
+            if (width === 0)
+                continue;
+            if (column + width > columns) {
+                row += 1;
+                column = 0;
+            }
+            column += width;
+        }
+        return { row, column };
+    }
+
+    // The motion from one position to another of the line: to the row's
+    // start, up or down, then right.
+    function move(from, to) {
+        const rows = to.row - from.row;
+        let motion = '\r';
+        if (rows < 0)
+            motion += `\x1b[${-rows}A`;
+        else if (rows > 0)
+            motion += `\x1b[${rows}B`;
+        if (to.column > 0)
+            motion += `\x1b[${to.column}C`;
+        return motion;
+    }
+
+    function create(columns) {
+        const state = {
+            columns,
+            lead: '',      // what the screen's current row holds before the line
+            chars: [],     // the line being typed, a character each
+            cursor: 0,     // where in it the next character goes
+            at: { row: 0, column: 0 }, // where the terminal's cursor is
+        };
+        const start = () => advance({ row: 0, column: 0 }, state.lead, state.columns);
+        const shownFrom = (from, to = state.chars.length) => state.chars.slice(from, to).map(shown).join('');
+        const place = (index) => advance(start(), shownFrom(0, index), state.columns);
+        // The cell where the character at `index` is drawn: past a pending
+        // wrap, the next row's first.
+        const cellOf = (index) => {
+            const at = place(index);
+            const next = index < state.chars.length ? advance(at, shownFrom(index, index + 1), state.columns) : at;
+            return next.row > at.row && at.column === state.columns ? { row: at.row + 1, column: 0 } : at;
+        };
+
+        // Draws the line again from `index` on, the old rest erased first,
+        // and puts the cursor back at the cursor's character.
+        function redraw(index) {
+            const from = cellOf(index);
+            let echo = move(state.at, from) + '\x1b[J' + shownFrom(index);
+            const end = advance(from, shownFrom(index), state.columns);
+            state.at = end;
+            if (state.cursor < state.chars.length) {
+                state.at = cellOf(state.cursor);
+                echo += move(end, state.at);
+            }
+            return echo;
+        }
+
+        // Leaves the line on the screen as it is and starts a new one.
+        function finish() {
+            let echo = '';
+            if (state.cursor < state.chars.length) {
+                const end = place(state.chars.length);
+                echo = move(state.at, end);
+                state.at = end;
+            }
+            const text = state.chars.join('');
+            state.lead += shownFrom(0);
+            state.chars = [];
+            state.cursor = 0;
+            return { echo, text };
+        }
+
+        function newLine() {
+            const { echo, text } = finish();
+            state.lead = '';
+            state.at = { row: 0, column: 0 };
+            return { echo: `${echo}\r\n`, line: `${text}\n` };
+        }
+
+        function insert(text) {
+            const added = [...text];
+            const appended = state.cursor === state.chars.length;
+            if (appended) {
+                for (const c of added)
+                    state.chars.push(c);
+            } else {
+                state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
+            }
+            state.cursor += added.length;
+            if (appended) {
+                const echo = added.map(shown).join('');
+                state.at = advance(state.at, echo, state.columns);
+                return echo;
+            }
+            return redraw(state.cursor - added.length);
+        }
+
+        // Removes the characters from `from` up to `to`.
+        function remove(from, to) {
+            if (from >= to)
+                return '';
+            state.chars.splice(from, to - from);
+            state.cursor = from;
+            return redraw(from);
+        }
+
+        function moveTo(index) {
+            const to = Math.max(0, Math.min(state.chars.length, index));
+            if (to === state.cursor)
+                return '';
+            state.cursor = to;
+            const at = to === state.chars.length ? place(to) : cellOf(to);
+            const echo = move(state.at, at);
+            state.at = at;
+            return echo;
+        }
+
+        // The start of the word before the cursor, white space before it
+        // included, as a terminal's Ctrl-W erases it.
+        function wordStart() {
+            let i = state.cursor;
+            while (i > 0 && /\s/u.test(state.chars[i - 1]))
+                --i;
+            while (i > 0 && !/\s/u.test(state.chars[i - 1]))
+                --i;
+            return i;
+        }
+
+        // Each call returns { echo, lines, interrupt }: what to show, the
+        // text for the program (a line ends with \n; text without one is
+        // what Ctrl-D sends, and '' is the end of the input), and whether
+        // Ctrl-C was pressed.
+        const result = () => ({ echo: '', lines: [], interrupt: false });
+
+        const keys = {
+            Enter(effects) {
+                const { echo, line } = newLine();
+                effects.echo += echo;
+                effects.lines.push(line);
+            },
+            EndOfInput(effects) {
+                const { echo, text } = finish();
+                effects.echo += echo;
+                effects.lines.push(text);
+            },
+            Interrupt(effects) {
+                effects.echo += finish().echo + '^C';
+                effects.interrupt = true;
+            },
+            Backspace: (effects) => { effects.echo += remove(state.cursor - 1, state.cursor); },
+            Delete: (effects) => { effects.echo += remove(state.cursor, state.cursor + 1); },
+            KillLine: (effects) => { effects.echo += remove(0, state.cursor); },
+            EraseWord: (effects) => { effects.echo += remove(wordStart(), state.cursor); },
+            Left: (effects) => { effects.echo += moveTo(state.cursor - 1); },
+            Right: (effects) => { effects.echo += moveTo(state.cursor + 1); },
+            Home: (effects) => { effects.echo += moveTo(0); },
+            End: (effects) => { effects.echo += moveTo(state.chars.length); },
+        };
+        // The characters that edit, in text typed or pasted; every other
+        // one goes into the line, a control character shown as ^X.
+        const controls = { '\r': 'Enter', '\n': 'Enter', '\x7f': 'Backspace', '\x04': 'EndOfInput',
+            '\x03': 'Interrupt', '\x15': 'KillLine', '\x17': 'EraseWord' };
+
+        return {
+            state,
+            key(name) {
+                const effects = result();
+                keys[name](effects);
+                return effects;
+            },
+            // Text typed or pasted, in one piece: runs of plain text go in
+            // at once, so that a long paste is drawn once.
+            text(text) {
+                const effects = result();
+                let plain = '';
+                for (const c of text) {
+                    const name = controls[c];
+                    if (name === undefined) {
+                        plain += c;
+                        continue;
+                    }
+                    effects.echo += insert(plain);
+                    plain = '';
+                    keys[name](effects);
+                    if (effects.interrupt)
+                        return effects;
+                }
+                effects.echo += insert(plain);
+                return effects;
+            },
+            // The program's output, shown where the cursor is; a line that
+            // was being typed is drawn again after it, whole.
+            output(text) {
+                const typed = state.chars;
+                const cursor = state.cursor;
+                let echo = typed.length > 0 ? finish().echo : '';
+                echo += text;
+                const lastBreak = Math.max(text.lastIndexOf('\n'), text.lastIndexOf('\r'));
+                const tail = text.slice(lastBreak + 1);
+                state.lead = lastBreak < 0 ? state.lead + text : tail;
+                state.at = advance(lastBreak < 0 ? state.at : { row: 0, column: 0 }, tail, state.columns);
+                if (typed.length > 0) {
+                    echo += insert(typed.join(''));
+                    echo += moveTo(cursor);
+                }
+                return echo;
+            },
+            resize(columns) {
+                state.columns = columns;
+                state.at = state.cursor === state.chars.length ? place(state.cursor) : cellOf(state.cursor);
+            },
+            clear() {
+                state.lead = '';
+                state.chars = [];
+                state.cursor = 0;
+                state.at = { row: 0, column: 0 };
+            },
+        };
+    }
+
+    return { create, cellWidth, shown };
+})();
+if (typeof module === 'object')
+    module.exports = LineDiscipline;

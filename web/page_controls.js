@@ -1,0 +1,266 @@
+// The page's controls: the terminal (xterm.js) and the keys it takes, its
+// width, what a screen reader hears, the status and Run again. Keys and
+// text go through the line discipline; its lines go to the program, run
+// by the page's WASI.
+'use strict';
+(() => {
+    const status = document.getElementById('status');
+    const again = document.getElementById('again');
+    const spoken = document.getElementById('spoken');
+    const reportWidth = 48; // the report's widest line, which a phone should show whole if it can
+    const rows = 24;
+
+    const terminal = new Terminal({
+        cols: 80,
+        rows,
+        convertEol: true, // a line break starts a new line, as a terminal's output does
+        screenReaderMode: true,
+        cursorBlink: false,
+        allowProposedApi: true, // for the character widths below
+    });
+    // The terminal lays out a line by the widths the line discipline places
+    // it by.
+    terminal.unicode.register({
+        version: 'personal-details',
+        wcwidth: LineDiscipline.cellWidth,
+        charProperties(codePoint, preceding) {
+            let width = LineDiscipline.cellWidth(codePoint);
+            let joins = width === 0 && preceding !== 0; // a mark joins the character before it
+            if (joins) {
+                const before = (preceding >> 1) & 3;
+                if (before === 0)
+                    joins = false;
+                else
+                    width = Math.max(width, before);
+            }
+            return (width << 1) | (joins ? 1 : 0);
+        },
+    });
+    terminal.unicode.activeVersion = 'personal-details';
+    const fit = new FitAddon.FitAddon();
+    terminal.loadAddon(fit);
+    terminal.open(document.getElementById('terminal'));
+    const input = terminal.textarea;
+    input.setAttribute('aria-describedby', 'keys');
+    // What the terminal would read out by itself comes all at once and late;
+    // the page says each prompt and the report itself, as they are shown.
+    terminal.element.querySelector('.live-region')?.setAttribute('aria-live', 'off');
+
+    const discipline = LineDiscipline.create(terminal.cols);
+    const encoder = new TextEncoder();
+    const pending = []; // lines for the program; an empty one is the end of the input
+    let waiting = null; // a read that waits for a line: { resolve, reject }
+    let running = false;
+    let interrupted = false;
+    let unspoken = ''; // what the program wrote since the last announcement
+
+    class Interrupted extends Error {}
+
+    const page = { terminal, discipline, mechanism: null, ended: null, firstOutput: null, screen };
+    window.personalDetails = page; // for the page's tests
+
+    // The screen as text, a line each, without trailing blanks.
+    function screen() {
+        const buffer = terminal.buffer.active;
+        const lines = [];
+        for (let i = 0; i < buffer.length; ++i)
+            lines.push(buffer.getLine(i).translateToString(true));
+        while (lines.length > 0 && lines[lines.length - 1] === '')
+            lines.pop();
+        return lines.join('\n');
+    }
+
+    function announce(text) {
+        const said = text.trim();
+        if (said === '')
+            return;
+        const item = document.createElement('p');
+        item.textContent = said;
+        spoken.replaceChildren(item);
+    }
+
+    // What the line discipline gives: the echo to the screen, the lines to
+    // the program, and Ctrl-C.
+    function apply(effects) {
+        if (effects.echo !== '')
+            terminal.write(effects.echo);
+        for (const line of effects.lines) {
+            pending.push(encoder.encode(line));
+            if (line.endsWith('\n'))
+                input.value = ''; // as the terminal clears it at Enter, for screen readers
+        }
+        if (effects.interrupt) {
+            interrupted = true;
+            pending.length = 0; // what was typed ahead goes with the program, as on a terminal
+        }
+        if (waiting && (pending.length > 0 || interrupted)) {
+            const { resolve, reject } = waiting;
+            waiting = null;
+            if (interrupted)
+                reject(new Interrupted());
+            else
+                resolve();
+        }
+    }
+
+    const typed = (text) => {
+        if (running)
+            apply(discipline.text(text));
+    };
+    const pressed = (name) => {
+        if (running)
+            apply(discipline.key(name));
+    };
+
+    // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
+    // discipline; what a key types comes as the browser's input event
+    // (below), as it does from input methods, dictation and emoji
+    // pickers; Tab leaves the terminal, as it leaves any field of a page;
+    // paste and copy are the browser's. No other key gives the program
+    // anything: an arrow's escape sequence never reaches it.
+    const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', ArrowLeft: 'Left',
+        ArrowRight: 'Right', Home: 'Home', End: 'End' };
+    const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
+    let androidKey = false; // a virtual keyboard's key (229), whose text the terminal takes itself
+    terminal.attachCustomKeyEventHandler((event) => {
+        if (event.type === 'keyup')
+            androidKey = false;
+        if (event.type !== 'keydown')
+            return event.type === 'keyup';
+        if (event.isComposing || event.keyCode === 229) { // for the terminal's input-method handling
+            androidKey = event.keyCode === 229;
+            return true;
+        }
+        if (event.metaKey)
+            return false; // the system's: Cmd+V pastes, Cmd+C copies
+        const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
+        if (control) {
+            const letter = event.key.length === 1 && !event.shiftKey ? event.key.toLowerCase() : null;
+            if (letter === null || letter === 'v' || (letter === 'c' && terminal.hasSelection()))
+                return false; // the browser pastes or copies
+            if (withControl[letter]) {
+                event.preventDefault();
+                pressed(withControl[letter]);
+                return false;
+            }
+            return true; // a control character, which goes into the line as on a terminal
+        }
+        const name = editing[event.key];
+        if (name && !event.altKey) {
+            event.preventDefault();
+            pressed(name);
+        }
+        return false;
+    });
+    input.addEventListener('input', (event) => {
+        if (event.inputType === 'insertText' && event.data && !event.isComposing && !androidKey)
+            typed(event.data);
+    });
+    // Input methods, virtual keyboards' keys, paste, and control characters.
+    terminal.onData(typed);
+
+    // The terminal's columns follow the width it has; on a narrow screen
+    // the font shrinks, down to a size still readable, so that the report's
+    // widest line fits.
+    function fitWidth() {
+        terminal.options.fontSize = 15;
+        let columns = fit.proposeDimensions()?.cols ?? 80;
+        if (columns < reportWidth) {
+            terminal.options.fontSize = Math.max(11, Math.floor(15 * columns / reportWidth));
+            columns = fit.proposeDimensions()?.cols ?? columns;
+        }
+        columns = Math.max(20, Math.min(80, columns));
+        if (columns !== terminal.cols) {
+            terminal.resize(columns, rows);
+            discipline.resize(columns);
+        }
+    }
+    fitWidth();
+    let refit = null;
+    window.addEventListener('resize', () => {
+        clearTimeout(refit);
+        refit = setTimeout(() => terminal.write('', fitWidth), 100);
+    });
+
+    const decode = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const programs = {
+        jspi: decode(personalDetailsWasm.plain),
+        asyncify: decode(personalDetailsWasm.asyncified),
+    };
+    const decoders = [new TextDecoder(), new TextDecoder()];
+    const io = {
+        pending,
+        write(fd, bytes) {
+            const text = decoders[fd - 1].decode(bytes, { stream: true });
+            terminal.write(discipline.output(text));
+            unspoken += text;
+            page.firstOutput ??= performance.now(); // for the benchmark: the first prompt's time
+        },
+        waitForLine() {
+            // the program waits for an answer: its prompt is what it wrote last
+            announce(unspoken);
+            const prompt = unspoken.slice(unspoken.lastIndexOf('\n') + 1).trim();
+            if (prompt !== '')
+                input.setAttribute('aria-label', prompt);
+            unspoken = '';
+            return new Promise((resolve, reject) => {
+                if (interrupted)
+                    reject(new Interrupted());
+                else
+                    waiting = { resolve, reject };
+            });
+        },
+    };
+
+    const drawn = () => new Promise((resolve) => terminal.write('', resolve));
+
+    async function runOnce() {
+        const chosen = new URLSearchParams(location.search).get('mechanism');
+        const mechanism = chosen || (typeof WebAssembly.Suspending === 'function' ? 'jspi' : 'asyncify');
+        page.mechanism = mechanism;
+        page.ended = null;
+        again.hidden = true;
+        status.textContent = '';
+        input.setAttribute('aria-label', 'Terminal input');
+        running = true;
+        interrupted = false;
+        terminal.focus();
+        let ended;
+        try {
+            ended = await PageWasi.run(programs[mechanism], mechanism, io);
+        } catch (error) {
+            if (!(error instanceof Interrupted))
+                throw error;
+            ended = 'interrupted';
+        } finally {
+            running = false;
+            waiting = null;
+        }
+        await drawn(); // the report on the screen first
+        announce(unspoken);
+        unspoken = '';
+        input.setAttribute('aria-label', 'Terminal, the program has ended');
+        page.ended = ended;
+        status.textContent = ended === 'interrupted' ? 'The program was interrupted by Ctrl-C.'
+            : `The program ended with exit status ${ended}.`;
+        again.hidden = false;
+        again.focus();
+    }
+
+    again.addEventListener('click', () => {
+        terminal.reset();
+        pending.length = 0;
+        discipline.clear();
+        for (const decoder of decoders)
+            decoder.decode();
+        runOnce().catch(fail);
+    });
+
+    function fail(error) {
+        running = false;
+        status.textContent = `The program could not run in this browser: ${error.message || error}.`;
+        page.ended = 'failed';
+    }
+
+    runOnce().catch(fail);
+})();
