@@ -27,6 +27,25 @@ const LineDiscipline = (() => {
         return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : 1;
     }
 
+    // The same widths for the terminal (xterm.js's Unicode provider): a
+    // mark joins the character before it.
+    const unicodeVersion = {
+        version: 'personal-details',
+        wcwidth: cellWidth,
+        charProperties(codePoint, preceding) {
+            let width = cellWidth(codePoint);
+            let joins = width === 0 && preceding !== 0;
+            if (joins) {
+                const before = (preceding >> 1) & 3;
+                if (before === 0)
+                    joins = false;
+                else
+                    width = Math.max(width, before);
+            }
+            return (width << 1) | (joins ? 1 : 0);
+        },
+    };
+
     // A control character shows as ^X, as a terminal's echo shows it; a tab
     // shows as itself.
     function shown(c) {
@@ -145,7 +164,9 @@ const LineDiscipline = (() => {
         }
 
         // Removes the characters from `from` up to `to`.
-        function remove(from, to) {
+        function remove(start, end) {
+            const from = Math.max(0, start);
+            const to = Math.min(state.chars.length, end);
             if (from >= to)
                 return '';
             state.chars.splice(from, to - from);
@@ -267,7 +288,7 @@ const LineDiscipline = (() => {
         };
     }
 
-    return { create, cellWidth, shown };
+    return { create, cellWidth, unicodeVersion };
 })();
 if (typeof module === 'object')
     module.exports = LineDiscipline;

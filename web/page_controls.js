@@ -20,23 +20,8 @@
     });
     // The terminal lays out a line by the widths the line discipline places
     // it by.
-    terminal.unicode.register({
-        version: 'personal-details',
-        wcwidth: LineDiscipline.cellWidth,
-        charProperties(codePoint, preceding) {
-            let width = LineDiscipline.cellWidth(codePoint);
-            let joins = width === 0 && preceding !== 0; // a mark joins the character before it
-            if (joins) {
-                const before = (preceding >> 1) & 3;
-                if (before === 0)
-                    joins = false;
-                else
-                    width = Math.max(width, before);
-            }
-            return (width << 1) | (joins ? 1 : 0);
-        },
-    });
-    terminal.unicode.activeVersion = 'personal-details';
+    terminal.unicode.register(LineDiscipline.unicodeVersion);
+    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
     const fit = new FitAddon.FitAddon();
     terminal.loadAddon(fit);
     terminal.open(document.getElementById('terminal'));

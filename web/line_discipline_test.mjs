@@ -1,0 +1,125 @@
+// The line discipline's rules without a browser: keys and text in, the
+// lines for the program and the echo out. The echo is drawn by the
+// terminal's own core (xterm.js headless, with the same character widths),
+// so a case shows the screen a person would see; a case that types `#`
+// last shows where the cursor was.
+//   node --test web/line_discipline_test.mjs
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { describe, it } from 'node:test';
+
+const require = createRequire(import.meta.url);
+const LineDiscipline = require('./line_discipline.js');
+const { Terminal } = require('@xterm/headless');
+
+// A step is text typed or pasted, a key's name ({ key: 'Left' }), the
+// program's output ({ output: '...' }), or a new width ({ columns: 12 }).
+const cases = [
+    { label: 'typed text is echoed and sent with Enter',
+        steps: ['Ann', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:Ann', ''] },
+    { label: 'what is typed goes in at the cursor',
+        steps: ['Ann', { key: 'Left' }, { key: 'Left' }, 'x', { key: 'Enter' }], lines: ['Axnn\n'], screen: ['P:Axnn', ''] },
+    { label: 'Home and End go to the ends',
+        steps: ['nn', { key: 'Home' }, 'A', { key: 'End' }, '#'], lines: [], screen: ['P:Ann#'] },
+    { label: 'Left and Right stop at the ends',
+        steps: ['n', { key: 'Left' }, { key: 'Left' }, 'A', { key: 'Right' }, { key: 'Right' }, 'n#'],
+        lines: [], screen: ['P:Ann#'] },
+    { label: 'Backspace removes the character before the cursor, a whole one',
+        steps: ['Jo\u00e9\u65e5s', { key: 'Left' }, { key: 'Backspace' }, { key: 'Backspace' }, '#', { key: 'Enter' }],
+        lines: ['Jo#s\n'], screen: ['P:Jo#s', ''] },
+    { label: 'Delete removes the character at the cursor, none at the end',
+        steps: ['Axnn', { key: 'Home' }, { key: 'Right' }, { key: 'Delete' }, { key: 'End' }, { key: 'Delete' }, '#'],
+        lines: [], screen: ['P:Ann#'] },
+    { label: 'Backspace at the start and Delete at the end change nothing',
+        steps: [{ key: 'Backspace' }, { key: 'Delete' }, 'A', { key: 'Home' }, { key: 'Backspace' }, { key: 'Enter' }],
+        lines: ['A\n'], screen: ['P:A', ''] },
+    { label: 'Ctrl-U erases up to the cursor, Ctrl-W the word before it',
+        steps: ['7 An', { key: 'Left' }, { key: 'KillLine' }, 'A', { key: 'End' }, ' 20  ', { key: 'EraseWord' }, '#'],
+        lines: [], screen: ['P:An #'] },
+    { label: 'Enter in the middle sends the whole line',
+        steps: ['Ann', { key: 'Home' }, { key: 'Enter' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', '#'] },
+    { label: 'Ctrl-D sends the text without a line break, then the end of the input',
+        steps: ['Ann', { key: 'EndOfInput' }, { key: 'EndOfInput' }], lines: ['Ann', ''], screen: ['P:Ann'] },
+    { label: 'Ctrl-C shows ^C and interrupts',
+        steps: ['An', { key: 'Home' }, { key: 'Interrupt' }], lines: [], interrupt: true, screen: ['P:An^C'] },
+    { label: 'a paste of several lines answers several prompts',
+        steps: ['7\nAnn\r20'], lines: ['7\n', 'Ann\n'], screen: ['P:7', 'Ann', '20'] },
+    { label: 'a pasted Ctrl-C interrupts, and what follows it is dropped',
+        steps: ['7\x03Ann\n'], lines: [], interrupt: true, screen: ['P:7^C'] },
+    { label: 'control characters go in as they are, shown as ^X, erased whole',
+        steps: ['A\x01\x1bB\x00', { key: 'Backspace' }, { key: 'Left' }, { key: 'Backspace' }, { key: 'Enter' }],
+        lines: ['A\x01B\n'], screen: ['P:A^AB', ''] },
+    { label: 'a tab goes in as white space, to the next tab stop',
+        steps: ['7\tAnn', { key: 'Home' }, { key: 'Delete' }, '#'], lines: [], screen: ['P:#     Ann'] },
+    { label: 'a line wraps at the width, and is edited across its rows',
+        columns: 10, steps: ['abcdefghij', { key: 'Home' }, 'X', { key: 'Right' }, { key: 'Delete' }, { key: 'End' }, '#'],
+        lines: [], screen: ['P:Xacdefgh', 'ij#'] },
+    { label: 'moving back over a row break',
+        columns: 10, steps: ['abcdefghij', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, '#'],
+        lines: [], screen: ['P:abcdefg#', 'hij'] },
+    { label: 'a line that ends at the last cell, before and after the next character',
+        columns: 10, steps: ['abcdefgh', { key: 'Left' }, { key: 'Right' }, '#', { key: 'Left' }, { key: 'Left' }, '$'],
+        lines: [], screen: ['P:abcdefg$', 'h#'] },
+    { label: 'a wide character that does not fit the row goes to the next one',
+        columns: 10, steps: ['abcdefg\u65e5', { key: 'Left' }, 'x', { key: 'End' }, '#'],
+        lines: [], screen: ['P:abcdefgx', '\u65e5#'] },
+    { label: 'an emoji takes two cells',
+        columns: 10, steps: ['\u{1f600}\u{1f600}\u{1f600}\u{1f600}', { key: 'Home' }, { key: 'Delete' }, { key: 'End' }, '#'],
+        lines: [], screen: ['P:\u{1f600}\u{1f600}\u{1f600}#'] },
+    { label: 'output while a line is typed: the line is drawn again after it',
+        steps: ['An', { output: '\nQ:' }, 'n', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:An', 'Q:Ann', ''] },
+    { label: 'a narrower terminal: the line rewraps and is still edited in place',
+        columns: 12, steps: ['abcdefghijk', { columns: 8 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
+        lines: [], screen: ['P:Xabcde', 'fghijk#'] },
+];
+
+const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
+
+async function run({ columns = 20, steps }) {
+    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true });
+    terminal.unicode.register(LineDiscipline.unicodeVersion);
+    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+    const discipline = LineDiscipline.create(columns);
+    const lines = [];
+    let interrupt = false;
+    await write(terminal, discipline.output('P:'));
+    for (const step of steps) {
+        if (interrupt)
+            break; // the page stops the program, and with it the line discipline
+        if (step.columns) {
+            terminal.resize(step.columns, 8);
+            discipline.resize(step.columns);
+            continue;
+        }
+        if (step.output !== undefined) {
+            await write(terminal, discipline.output(step.output));
+            continue;
+        }
+        const effects = step.key ? discipline.key(step.key) : discipline.text(step);
+        await write(terminal, effects.echo);
+        lines.push(...effects.lines);
+        interrupt = effects.interrupt;
+    }
+    const buffer = terminal.buffer.active;
+    const screen = [];
+    for (let i = 0; i <= buffer.baseY + buffer.cursorY; ++i)
+        screen.push(buffer.getLine(i).translateToString(true));
+    terminal.dispose();
+    return { lines, interrupt, screen };
+}
+
+describe('the line discipline', () => {
+    for (const { label, lines, interrupt = false, screen, ...rest } of cases) {
+        it(label, async () => {
+            assert.deepEqual(await run(rest), { lines, interrupt, screen });
+        });
+    }
+
+    it('takes a megabyte in one piece and sends it whole', () => {
+        const discipline = LineDiscipline.create(80);
+        const digits = '9'.repeat(1 << 20);
+        const effects = discipline.text(`${digits}\n`);
+        assert.equal(effects.echo, `${digits}\r\n`);
+        assert.deepEqual(effects.lines, [`${digits}\n`]);
+    });
+});
