@@ -136,7 +136,7 @@ web: node_modules
 # The page in headless Chromium and Firefox, against the native program in
 # tmux.
 test-web: web build
-	node --test --test-concurrency=1 web/page_test.mjs
+	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs
 
 # build/dist/: an archive for each platform, the source's and SHA256SUMS.
 dist:

@@ -2,11 +2,14 @@
 // by puppeteer-core, with each way of reading (JSPI and asyncify), from the
 // file and over http. Each answer is typed only once its prompt is on the
 // screen, and nothing more may show until it is; the final screen must be
-// what the native program shows on a terminal (tmux) for the same keys.
+// what the native program shows on a terminal (tmux) of the same width for
+// the same keys. Then each way of typing, the editing keys, Ctrl-C, the
+// keyboard alone, a phone's screen and what a screen reader is told.
 //   [PAGE=personal-details.html] node --test web/page_test.mjs
 // (make test-web; it needs build/web, unless PAGE names the page, and build/release)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { after, before, describe, it } from 'node:test';
@@ -37,12 +40,16 @@ const cases = [
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trimmed = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 
-// The native program on a terminal of the page's size, the same keys typed
-// at the same prompts: its screen.
-function terminalScreen(steps) {
-    const session = `personal-details-${process.pid}`;
-    const tmux = (...args) => execFileSync('tmux', ['-u', ...args], { encoding: 'utf8', env: { ...process.env, LANG: 'C.UTF-8' } });
-    tmux('new-session', '-d', '-s', session, '-x', '80', '-y', '24', `${nativeProgram}; sleep 60`);
+// The native program on a terminal `columns` wide, the same keys typed at
+// the same prompts: its screen. Its tmux is a server of this test's own.
+// The shell around the program outlives a Ctrl-C, so that the screen stays.
+const tmuxServer = `personal-details-test-${process.pid}-${randomBytes(4).toString('hex')}`;
+const tmux = (...args) => execFileSync('tmux', ['-L', tmuxServer, '-u', ...args],
+    { encoding: 'utf8', env: { ...process.env, LANG: 'C.UTF-8' } });
+let sessions = 0;
+function terminalScreen(steps, { columns = 80, ending = ':--------------------' } = {}) {
+    const session = `run-${++sessions}`;
+    tmux('new-session', '-d', '-s', session, '-x', `${columns}`, '-y', '24', `trap : INT; ${nativeProgram}; sleep 60`);
     try {
         const screen = () => trimmed(tmux('capture-pane', '-p', '-t', session));
         const waitFor = (predicate) => {
@@ -54,9 +61,12 @@ function terminalScreen(steps) {
         };
         for (const [prompt, keys] of steps) {
             waitFor((text) => text.endsWith(prompt.trimEnd()));
-            tmux('send-keys', '-t', session, '-l', keys);
+            if (keys === '\x03')
+                tmux('send-keys', '-t', session, 'C-c');
+            else
+                tmux('send-keys', '-t', session, '-l', keys);
         }
-        waitFor((text) => text.endsWith(':--------------------'));
+        waitFor((text) => text.endsWith(ending));
         return screen();
     } finally {
         tmux('kill-session', '-t', session);
@@ -67,10 +77,16 @@ const browsers = [chromium, firefox];
 
 let server;
 let httpUrl;
-const expected = new Map();
+// The native program's screens, each made once.
+const nativeScreens = new Map();
+function nativeScreen(steps, options = {}) {
+    const key = JSON.stringify([steps, options]);
+    if (!nativeScreens.has(key))
+        nativeScreens.set(key, terminalScreen(steps, options));
+    return nativeScreens.get(key);
+}
+
 before(async () => {
-    for (const { label, steps } of cases)
-        expected.set(label, terminalScreen(steps));
     server = createServer((request, response) => {
         response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
         response.end(readFileSync(pagePath));
@@ -78,7 +94,14 @@ before(async () => {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     httpUrl = `http://127.0.0.1:${server.address().port}/personal-details.html`;
 });
-after(() => server?.close());
+after(() => {
+    server?.close();
+    try {
+        tmux('kill-server');
+    } catch {
+        // no session left, so the server is gone already
+    }
+});
 
 // Types `keys` as a person would: Enter, Backspace and Ctrl-D as keys.
 async function typeKeys(page, keys) {
@@ -145,7 +168,7 @@ for (const { name, options } of browsers) {
                         }
                         await page.waitForFunction(() => window.personalDetails.ended !== null);
                         assert.equal(await page.evaluate(() => window.personalDetails.ended), 0, label);
-                        assert.equal(await screenOf(page), expected.get(label), label);
+                        assert.equal(await screenOf(page), nativeScreen(steps), label);
                         if (label === 'the worked example') {
                             if (name === 'Chromium' && origin === 'file')
                                 await page.screenshot({ path: `${root}build/web/worked-example-${mechanism}.png`, fullPage: true });
@@ -160,5 +183,280 @@ for (const { name, options } of browsers) {
                 });
             }
         }
+    });
+}
+
+// The page as people use it, in each browser, with each way of reading.
+const workedExample = [['Input No. :', '7\r'], ['Input Your Name :', 'Ann\r'], ['Input Your Age :', '20\r'],
+    ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']];
+const withName = (name) => workedExample.map(([prompt, keys], i) => [prompt, i === 1 ? `${name}\r` : keys]);
+
+async function openPage(browser, mechanism, viewport) {
+    const page = await browser.newPage();
+    if (viewport)
+        await page.setViewport(viewport);
+    await page.goto(`file://${pagePath}?mechanism=${mechanism}`);
+    await waitForScreen(page, (text) => text === 'Input No. :', 'first prompt');
+    return page;
+}
+
+const atPrompt = (page, prompt) => waitForScreen(page, (text) => text.endsWith(prompt), prompt);
+
+async function withKey(page, modifier, key) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+}
+
+async function ended(page, timeout = 10000) {
+    await page.waitForFunction(() => window.personalDetails.ended !== null, { timeout });
+    return page.evaluate(() => window.personalDetails.ended);
+}
+
+const focused = (page) => page.evaluate(() => {
+    const element = document.activeElement;
+    return element === window.personalDetails.terminal.textarea ? 'terminal' : element?.id || element?.tagName;
+});
+
+// Types the answers of `steps` after the first, each at its prompt.
+async function answerFrom(page, steps, from) {
+    for (const [prompt, keys] of steps.slice(from)) {
+        await atPrompt(page, prompt);
+        await typeKeys(page, keys);
+    }
+}
+
+async function putOnClipboard(page, text) {
+    if (page.browser().protocol === 'cdp') {
+        await page.browserContext().overridePermissions('file://',
+            ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    }
+    await page.evaluate((copied) => navigator.clipboard.writeText(copied), text);
+}
+
+// Each way of typing a name, and what it should put in the report.
+const waysOfTyping = [
+    { label: 'typed, the characters a layout lacks as input events', name: 'Jos\u00e9\u65e5\u672c\u{1f600}',
+        type: (page) => page.keyboard.type('Jos\u00e9\u65e5\u672c\u{1f600}') },
+    { label: 'inserted whole, as dictation and emoji pickers do', name: 'Jos\u00e9\u{1f44d}',
+        type: async (page) => {
+            if (page.browser().protocol === 'cdp') {
+                const cdp = await page.createCDPSession();
+                await cdp.send('Input.insertText', { text: 'Jos\u00e9\u{1f44d}' });
+                await cdp.detach();
+            } else {
+                await page.$eval('.xterm-helper-textarea', (input) =>
+                    input.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: 'Jos\u00e9\u{1f44d}' })));
+            }
+        } },
+    { label: 'composed by an input method', name: '\u65e5\u672c', browser: 'cdp',
+        type: async (page) => {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Input.imeSetComposition', { text: '\u306b', selectionStart: 1, selectionEnd: 1 });
+            await cdp.send('Input.imeSetComposition', { text: '\u306b\u307b\u3093', selectionStart: 3, selectionEnd: 3 });
+            await cdp.send('Input.imeSetComposition', { text: '\u65e5\u672c', selectionStart: 2, selectionEnd: 2 });
+            await cdp.send('Input.insertText', { text: '\u65e5\u672c' });
+            await cdp.detach();
+        } },
+    { label: 'pasted by Ctrl+V, control characters in it', name: 'A\x01B\x02C',
+        type: async (page) => {
+            await putOnClipboard(page, 'A\x01B\x02C');
+            await withKey(page, 'Control', 'KeyV');
+        } },
+    { label: 'pasted by Shift+Insert', name: 'Ann', browser: 'cdp',
+        type: async (page) => {
+            await putOnClipboard(page, 'Ann');
+            await withKey(page, 'Shift', 'Insert');
+        } },
+];
+
+const press = (key) => ({ press: key });
+// The editing keys, and those that edit nothing; `native` is what a
+// terminal is typed for the same answers.
+const editing = {
+    page: [['Input No. :', ['87', press('Home'), press('Delete'), press('End'), '\r']],
+        ['Input Your Name :', ['nn', press('Home'), 'A', press('End'), press('ArrowLeft'), press('ArrowRight'),
+            press('ArrowUp'), press('ArrowDown'), press('PageUp'), press('PageDown'), press('F2'), press('F9'),
+            press('Insert'), press('Escape'), '\r']],
+        ['Input Your Age :', ['2x', press('ArrowLeft'), press('Delete'), '0\r']],
+        ['Input Your High :', ['10', press('ArrowLeft'), '7', press('End'), '\r']],
+        ['Input Your Weight :', ['6', press('ArrowLeft'), press('Backspace'), press('End'), '0\r']]],
+    native: workedExample,
+};
+
+async function typeSteps(page, steps) {
+    for (const [prompt, keys] of steps) {
+        await atPrompt(page, prompt);
+        for (const key of keys) {
+            if (typeof key === 'string')
+                await typeKeys(page, key);
+            else
+                await page.keyboard.press(key.press);
+        }
+    }
+}
+
+for (const { name, options } of browsers) {
+    describe(`${name}, as people use it`, () => {
+        let browser;
+        before(async () => {
+            browser = await puppeteer.launch(options);
+        });
+        after(() => browser?.close());
+
+        for (const mechanism of ['jspi', 'asyncify']) {
+            for (const way of waysOfTyping) {
+                it(`${mechanism}: a name ${way.label}`, async (t) => {
+                    if (way.browser && way.browser !== browser.protocol)
+                        return t.skip(`${name} has no way to send it`);
+                    const page = await openPage(browser, mechanism);
+                    await typeKeys(page, '7\r');
+                    await atPrompt(page, 'Input Your Name :');
+                    await way.type(page);
+                    await typeKeys(page, '\r');
+                    await answerFrom(page, workedExample, 2);
+                    assert.equal(await ended(page), 0);
+                    assert.equal(await screenOf(page), nativeScreen(withName(way.name)));
+                    await page.close();
+                });
+            }
+
+            it(`${mechanism}: the editing keys`, async () => {
+                const page = await openPage(browser, mechanism);
+                await typeSteps(page, editing.page);
+                assert.equal(await ended(page), 0);
+                assert.equal(await screenOf(page), nativeScreen(editing.native));
+                await page.close();
+            });
+
+            it(`${mechanism}: Ctrl-C ends the run, but copies a selection`, async () => {
+                const page = await openPage(browser, mechanism);
+                await typeKeys(page, '7\r');
+                await atPrompt(page, 'Input Your Name :');
+                await typeKeys(page, 'An');
+                await page.evaluate(() => window.personalDetails.terminal.selectAll());
+                await withKey(page, 'Control', 'KeyC');
+                if (browser.protocol === 'cdp') {
+                    assert.match(await page.evaluate(() => navigator.clipboard.readText()), /^Input No\. :7/);
+                }
+                assert.equal(await page.evaluate(() => window.personalDetails.ended), null, 'a copy ended the run');
+                await page.evaluate(() => window.personalDetails.terminal.clearSelection());
+                await withKey(page, 'Control', 'KeyC');
+                assert.equal(await ended(page), 'interrupted');
+                assert.equal(await screenOf(page), nativeScreen(
+                    [['Input No. :', '7\r'], ['Input Your Name :', 'An'], ['Input Your Name :An', '\x03']], { ending: '^C' }));
+                assert.match(await page.$eval('#status', (status) => status.textContent), /interrupted/);
+                assert.equal(await focused(page), 'again');
+                await page.close();
+            });
+        }
+
+        it('the keyboard alone: Tab out of the terminal, Run again by Enter and Space', async () => {
+            const page = await openPage(browser, 'jspi');
+            assert.equal(await focused(page), 'terminal');
+            await page.keyboard.press('Tab');
+            assert.notEqual(await focused(page), 'terminal', 'Tab stayed in the terminal');
+            if (browser.protocol === 'cdp') { // Firefox's headless window has no chrome to go round
+                await withKey(page, 'Shift', 'Tab');
+                assert.equal(await focused(page), 'terminal', 'Shift+Tab did not come back');
+            } else {
+                await page.focus('.xterm-helper-textarea');
+            }
+            await withKey(page, 'Shift', 'Tab');
+            await page.focus('.xterm-helper-textarea');
+            assert.equal(await screenOf(page), 'Input No. :', 'Tab or Shift+Tab typed something');
+            // Firefox's headless window never has the system's focus, so
+            // its keys move no focus and press no button: there the page's
+            // own part (the focus on Run again, no echo) is what is tested.
+            const keyboardAlone = browser.protocol === 'cdp';
+            for (const activate of ['Enter', 'Space']) {
+                await answerFrom(page, workedExample, 0);
+                assert.equal(await ended(page), 0);
+                assert.equal(await focused(page), 'again');
+                const report = await screenOf(page);
+                if (keyboardAlone)
+                    await withKey(page, 'Shift', 'Tab');
+                else
+                    await page.focus('.xterm-helper-textarea');
+                assert.equal(await focused(page), 'terminal');
+                await page.keyboard.type('x\r');
+                await sleep(100);
+                assert.equal(await screenOf(page), report, 'the ended run echoed');
+                if (keyboardAlone) {
+                    await page.keyboard.press('Tab');
+                    assert.equal(await focused(page), 'again');
+                    await page.keyboard.press(activate);
+                } else {
+                    await page.click('#again');
+                }
+                await waitForScreen(page, (text) => text === 'Input No. :', `a cleared terminal after ${activate}`);
+                assert.equal(await focused(page), 'terminal');
+            }
+            await page.close();
+        });
+
+        it('a phone: no sideways scroll, the report as wide a terminal shows it, controls to touch', async () => {
+            const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+            const page = await openPage(browser, 'jspi', phone);
+            const layout = () => page.evaluate(() => ({
+                scrolls: document.documentElement.scrollWidth > window.innerWidth,
+                columns: window.personalDetails.terminal.cols,
+            }));
+            const { scrolls, columns } = await layout();
+            assert.equal(scrolls, false, 'the page scrolls sideways');
+            assert.ok(columns >= 48, `${columns} columns, fewer than the report's widest line`);
+            if (browser.protocol === 'cdp') {
+                await page.evaluate(() => document.activeElement.blur());
+                const box = await (await page.$('#terminal')).boundingBox();
+                await page.touchscreen.tap(box.x + box.width / 2, box.y + 20);
+                assert.equal(await focused(page), 'terminal', 'a touch does not open the keyboard');
+            }
+            await answerFrom(page, workedExample, 0);
+            assert.equal(await ended(page), 0);
+            assert.equal(await screenOf(page), nativeScreen(workedExample, { columns }));
+            const again = await (await page.$('#again')).boundingBox();
+            assert.ok(again.width >= 44 && again.height >= 44, `Run again is ${again.width}×${again.height}`);
+            await page.setViewport({ ...phone, width: 320, height: 640 });
+            await sleep(300);
+            assert.equal((await layout()).scrolls, false, 'the page scrolls sideways at 320 px');
+            await page.close();
+        });
+
+        it('a screen reader: each prompt said once as it shows, the input named by it, the report and the status', async () => {
+            const page = await openPage(browser, 'jspi');
+            const told = () => page.evaluate(() => ({
+                spoken: document.getElementById('spoken').textContent,
+                name: window.personalDetails.terminal.textarea.getAttribute('aria-label'),
+            }));
+            for (const [prompt, keys] of workedExample) {
+                await atPrompt(page, prompt);
+                await page.waitForFunction((expected) =>
+                    document.getElementById('spoken').textContent === expected, {}, prompt.trimEnd());
+                assert.deepEqual(await told(), { spoken: prompt, name: prompt });
+                if (browser.protocol === 'cdp') {
+                    const node = await page.accessibility.snapshot({ root: await page.$('.xterm-helper-textarea') });
+                    assert.equal(node.name, prompt);
+                }
+                await typeKeys(page, keys);
+            }
+            assert.equal(await ended(page), 0);
+            const { spoken } = await told();
+            assert.ok(spoken.startsWith('----------Program By . Ann:') && spoken.endsWith(':--------------------'), spoken);
+            assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
+            await page.close();
+        });
+
+        it('a paste of a megabyte answers as the native program does', async () => {
+            const page = await openPage(browser, 'jspi');
+            const answers = `${'9'.repeat(1 << 20)}\nAnn\n20\n170\n60\n`;
+            await putOnClipboard(page, answers);
+            await withKey(page, 'Control', 'KeyV');
+            assert.equal(await ended(page, 60000), 0);
+            const screen = await screenOf(page);
+            const native = execFileSync(nativeProgram, { input: answers, encoding: 'utf8', maxBuffer: 1 << 24 });
+            const report = native.slice(native.lastIndexOf('Input Your Weight :'));
+            assert.ok(screen.endsWith(report), `the page ends with\n${screen.slice(-400)}\nnot with\n${report}`);
+            await page.close();
+        });
     });
 }
