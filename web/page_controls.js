@@ -99,23 +99,19 @@
 
     // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
     // discipline; what a key types comes as the browser's input event
-    // (below), as it does from input methods, dictation and emoji
-    // pickers; Tab leaves the terminal, as it leaves any field of a page;
-    // paste and copy are the browser's. No other key gives the program
-    // anything: an arrow's escape sequence never reaches it.
+    // (below), as it does from virtual keyboards (whose keys are all 229),
+    // dictation and emoji pickers; Tab leaves the terminal, as it leaves
+    // any field of a page; paste and copy are the browser's. No other key
+    // gives the program anything: an arrow's escape sequence never
+    // reaches it.
     const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', ArrowLeft: 'Left',
         ArrowRight: 'Right', Home: 'Home', End: 'End' };
     const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
-    let androidKey = false; // a virtual keyboard's key (229), whose text the terminal takes itself
     terminal.attachCustomKeyEventHandler((event) => {
-        if (event.type === 'keyup')
-            androidKey = false;
         if (event.type !== 'keydown')
             return event.type === 'keyup';
-        if (event.isComposing || event.keyCode === 229) { // for the terminal's input-method handling
-            androidKey = event.keyCode === 229;
-            return true;
-        }
+        if (event.isComposing)
+            return true; // the terminal's input-method handling, which sends the composed text
         if (event.metaKey)
             return false; // the system's: Cmd+V pastes, Cmd+C copies
         const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
@@ -137,11 +133,13 @@
         }
         return false;
     });
+    const inputs = { insertText: (text) => typed(text), deleteContentBackward: () => pressed('Backspace'),
+        deleteContentForward: () => pressed('Delete') };
     input.addEventListener('input', (event) => {
-        if (event.inputType === 'insertText' && event.data && !event.isComposing && !androidKey)
-            typed(event.data);
+        if (!event.isComposing && (event.data || event.inputType !== 'insertText'))
+            inputs[event.inputType]?.(event.data);
     });
-    // Input methods, virtual keyboards' keys, paste, and control characters.
+    // Input methods, paste, and control characters.
     terminal.onData(typed);
 
     // The terminal's columns follow the width it has; on a narrow screen

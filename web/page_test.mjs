@@ -258,6 +258,23 @@ const waysOfTyping = [
             await cdp.send('Input.insertText', { text: '\u65e5\u672c' });
             await cdp.detach();
         } },
+    { label: 'on a virtual keyboard, each key as keydown 229 and its text', name: 'Bob', browser: 'cdp',
+        type: async (page) => {
+            const cdp = await page.createCDPSession();
+            const key229 = { key: 'Unidentified', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+            for (const c of 'Bob') {
+                await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key229 });
+                await cdp.send('Input.insertText', { text: c });
+                await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key229 });
+            }
+            await cdp.detach();
+        } },
+    { label: 'with a control character typed (Ctrl+A)', name: 'A\x01B',
+        type: async (page) => {
+            await page.keyboard.type('A');
+            await withKey(page, 'Control', 'KeyA');
+            await page.keyboard.type('B');
+        } },
     { label: 'pasted by Ctrl+V, control characters in it', name: 'A\x01B\x02C',
         type: async (page) => {
             await putOnClipboard(page, 'A\x01B\x02C');
@@ -398,12 +415,14 @@ for (const { name, options } of browsers) {
         it('a phone: no sideways scroll, the report as wide a terminal shows it, controls to touch', async () => {
             const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
             const page = await openPage(browser, 'jspi', phone);
+            // wider than the screen, the page would scroll sideways (a
+            // phone's browser widens its viewport to the page instead)
             const layout = () => page.evaluate(() => ({
-                scrolls: document.documentElement.scrollWidth > window.innerWidth,
+                width: document.documentElement.scrollWidth,
                 columns: window.personalDetails.terminal.cols,
             }));
-            const { scrolls, columns } = await layout();
-            assert.equal(scrolls, false, 'the page scrolls sideways');
+            const { width, columns } = await layout();
+            assert.ok(width <= phone.width, `the page is ${width} px wide`);
             assert.ok(columns >= 48, `${columns} columns, fewer than the report's widest line`);
             if (browser.protocol === 'cdp') {
                 await page.evaluate(() => document.activeElement.blur());
@@ -417,8 +436,11 @@ for (const { name, options } of browsers) {
             const again = await (await page.$('#again')).boundingBox();
             assert.ok(again.width >= 44 && again.height >= 44, `Run again is ${again.width}×${again.height}`);
             await page.setViewport({ ...phone, width: 320, height: 640 });
-            await sleep(300);
-            assert.equal((await layout()).scrolls, false, 'the page scrolls sideways at 320 px');
+            // the terminal takes its new width once the resizing is over
+            await page.waitForFunction((before) => window.personalDetails.terminal.cols < before, { timeout: 5000 }, columns)
+                .catch(() => assert.fail('the terminal kept its width at 320 px'));
+            const narrow = await layout();
+            assert.ok(narrow.width <= 320, `the page is ${narrow.width} px wide at 320 px`);
             await page.close();
         });
 
