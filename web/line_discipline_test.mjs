@@ -51,12 +51,17 @@ const cases = [
         lines: ['A\x01B\n'], screen: ['P:A^AB', ''] },
     { label: 'a tab goes in as white space, to the next tab stop',
         steps: ['7\tAnn', { key: 'Home' }, { key: 'Delete' }, '#'], lines: [], screen: ['P:#     Ann'] },
+    { label: 'the cursor moved back over a tab, to the character after it',
+        steps: ['7\tAnn', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, '#'], lines: [], screen: ['P:7     #Ann'] },
     { label: 'a line wraps at the width, and is edited across its rows',
         columns: 10, steps: ['abcdefghij', { key: 'Home' }, 'X', { key: 'Right' }, { key: 'Delete' }, { key: 'End' }, '#'],
         lines: [], screen: ['P:Xacdefgh', 'ij#'] },
     { label: 'moving back over a row break',
         columns: 10, steps: ['abcdefghij', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, '#'],
         lines: [], screen: ['P:abcdefg#', 'hij'] },
+    { label: 'moving back to a row\'s first cell',
+        columns: 10, steps: ['abcdefghij', { key: 'Left' }, { key: 'Left' }, '#'],
+        lines: [], screen: ['P:abcdefgh', '#ij'] },
     { label: 'a line that ends at the last cell, before and after the next character',
         columns: 10, steps: ['abcdefgh', { key: 'Left' }, { key: 'Right' }, '#', { key: 'Left' }, { key: 'Left' }, '$'],
         lines: [], screen: ['P:abcdefg$', 'h#'] },
@@ -69,14 +74,14 @@ const cases = [
     { label: 'output while a line is typed: the line is drawn again after it',
         steps: ['An', { output: '\nQ:' }, 'n', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:An', 'Q:Ann', ''] },
     { label: 'a narrower terminal: the line rewraps and is still edited in place',
-        columns: 12, steps: ['abcdefghijk', { columns: 8 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
-        lines: [], screen: ['P:Xabcde', 'fghijk#'] },
+        columns: 12, steps: ['abcdefghijk', { columns: 6 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
+        lines: [], screen: ['P:Xabc', 'defghi', 'jk#'] },
 ];
 
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
 
 async function run({ columns = 20, steps }) {
-    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true });
+    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true, reflowCursorLine: true });
     terminal.unicode.register(LineDiscipline.unicodeVersion);
     terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
     const discipline = LineDiscipline.create(columns);
@@ -114,6 +119,14 @@ describe('the line discipline', () => {
             assert.deepEqual(await run(rest), { lines, interrupt, screen });
         });
     }
+
+    // As a terminal's wcwidth gives them.
+    it('gives each character the cells a terminal gives it', () => {
+        const widths = [['a', 1], ['\u00e9', 1], ['\u0301', 0], ['\u200b', 0], ['\u3000', 2], ['\u3001', 2],
+            ['\u65e5', 2], ['\uac00', 2], ['\uff21', 2], ['\u{1f600}', 2], ['\u{1f44d}', 2], ['\u{20000}', 2],
+            ['\u2500', 1], ['\u00a9', 1]];
+        assert.deepEqual(widths.map(([c]) => [c, LineDiscipline.cellWidth(c.codePointAt(0))]), widths);
+    });
 
     it('takes a megabyte in one piece and sends it whole', () => {
         const discipline = LineDiscipline.create(80);

@@ -14,6 +14,7 @@
         cols: 80,
         rows,
         convertEol: true, // a line break starts a new line, as a terminal's output does
+        reflowCursorLine: true, // a new width rewraps the line being typed too, as the line discipline expects
         screenReaderMode: true,
         cursorBlink: false,
         allowProposedApi: true, // for the character widths below
