@@ -34,6 +34,11 @@ Edge or Safari, from disk or from any static web server: it needs no code
 on the server and asks the network for nothing. Type each answer in the
 terminal on the page and press Enter; when the report is out, the page
 offers to run the program again.
+
+The terminal takes text from any keyboard, input method or paste. Left,
+Right, Home, End, Backspace and Delete edit the line being typed; Ctrl+D
+ends the input and Ctrl+C stops the program; Tab leaves the terminal. On a
+phone it takes the screen's width, and a touch opens the keyboard.
 EOF
     ;;
 npm)

@@ -42,7 +42,7 @@
 
     class Interrupted extends Error {}
 
-    const page = { terminal, discipline, mechanism: null, ended: null, firstOutput: null, screen };
+    const page = { terminal, mechanism: null, ended: null, firstOutput: null, screen };
     window.personalDetails = page; // for the page's tests
 
     // The screen as text, a line each, without trailing blanks.
