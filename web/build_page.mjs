@@ -17,6 +17,7 @@ const fill = (text, values) => text.replace(/@([A-Z_]+)@/g, (all, name) => value
 const script = (html) => html.match(/<script>([\s\S]*?)<\/script>/)[1];
 let html = fill(read('page.html'), {
     XTERM_CSS: readFileSync(new URL('css/xterm.css', xterm), 'utf8'),
+    XTERM_LICENSE: readFileSync(new URL('LICENSE', xterm), 'utf8'),
     XTERM_JS: xtermJs,
     PLAIN_WASM: readFileSync(plain).toString('base64'),
     ASYNCIFIED_WASM: readFileSync(asyncified).toString('base64'),
