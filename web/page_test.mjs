@@ -97,7 +97,7 @@ before(async () => {
 after(() => {
     server?.close();
     try {
-        tmux('kill-server');
+        execFileSync('tmux', ['-L', tmuxServer, 'kill-server'], { stdio: 'ignore' });
     } catch {
         // no session left, so the server is gone already
     }
@@ -421,6 +421,8 @@ for (const { name, options } of browsers) {
                 width: document.documentElement.scrollWidth,
                 columns: window.personalDetails.terminal.cols,
             }));
+            await page.waitForFunction((screenWidth) => document.documentElement.scrollWidth <= screenWidth,
+                { timeout: 5000 }, phone.width).catch(() => {});
             const { width, columns } = await layout();
             assert.ok(width <= phone.width, `the page is ${width} px wide`);
             assert.ok(columns >= 48, `${columns} columns, fewer than the report's widest line`);
@@ -436,11 +438,13 @@ for (const { name, options } of browsers) {
             const again = await (await page.$('#again')).boundingBox();
             assert.ok(again.width >= 44 && again.height >= 44, `Run again is ${again.width}×${again.height}`);
             await page.setViewport({ ...phone, width: 320, height: 640 });
-            // the terminal takes its new width once the resizing is over
-            await page.waitForFunction((before) => window.personalDetails.terminal.cols < before, { timeout: 5000 }, columns)
-                .catch(() => assert.fail('the terminal kept its width at 320 px'));
-            const narrow = await layout();
-            assert.ok(narrow.width <= 320, `the page is ${narrow.width} px wide at 320 px`);
+            // the terminal takes its new width once the resizing is over,
+            // and the browser lays the page out again after it
+            await page.waitForFunction((before) => window.personalDetails.terminal.cols < before
+                && document.documentElement.scrollWidth <= 320, { timeout: 5000 }, columns).catch(async () => {
+                const narrow = await layout();
+                assert.fail(`at 320 px the page is ${narrow.width} px wide, with ${narrow.columns} columns`);
+            });
             await page.close();
         });
 
