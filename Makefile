@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test standalone dev-configure sanitize fuzz bench install package dist web test-web lint clean
+.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist web test-web lint clean
 
 # The platform that `build`, `run`, `test`, `standalone` and `package` are
 # for: a row of platforms.txt, native (this machine) by default. The others
@@ -27,64 +27,89 @@ else
 platform := -$(TARGET)
 toolchain := --toolchain cmake/toolchains/linux-cross.cmake -DPLATFORM=$(TARGET)
 endif
-configure = cmake --preset $(1) -B $(2) $(toolchain)
 
-# The tests run against the program built here, or against TESTED_PROGRAM,
-# such as the one an archive ships, from a build of their own in TEST_DIR.
+# How many compilers and tests run at once.
+JOBS ?= $(shell nproc)
+
+# Several checks may ask for one build folder at once: each cmake that
+# configures or builds a folder holds the folder's lock, FOLDER.lock.
+locked = mkdir -p $(dir $(1)) && flock $(1).lock
+configure = $(call locked,$(2)) cmake --preset $(1) -B $(2) $(toolchain)
+build_folder = $(call locked,$(1)) cmake --build $(1) --parallel $(JOBS)
+
+# The tests are built in TEST_DIR and run against the program built there,
+# or, with TESTED_PROGRAM, those that run the program run against that one
+# (such as the one an archive ships), named to them when they run.
 TESTED_PROGRAM ?=
 TEST_DIR ?= build/dev$(platform)
 
 build:
 	$(call configure,release,build/release$(platform))
-	cmake --build build/release$(platform)
+	$(call build_folder,build/release$(platform))
 
 # Under the platform's emulator, if it needs one.
 run: build
 	build/release$(platform)/run.sh
 
-ctest = ctest --test-dir $(1) -j 4 --output-on-failure --no-tests=error
+ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 
 # For WASI the units are built for wasm and run under Node, and the runs of
-# the program are built natively, in TEST_DIR-program: against the .wasm,
-# through the launcher, or against a command that runs it under Node, such
-# as the npm package's. Elsewhere the units and the runs are one build.
+# the program are built natively, in TEST_DIR-program, against the .wasm
+# through the launcher. Elsewhere the units and the runs are one build.
 ifeq ($(system),wasi)
-wasi_program := $(abspath $(or $(TESTED_PROGRAM),$(TEST_DIR)/personal-details.wasm))
-program_tests = cmake --preset dev -B $(TEST_DIR)-program -DTESTED_PROGRAM=$(wasi_program) \
-	$(if $(filter %.wasm,$(wasi_program)),-DTESTED_PROGRAM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs \
-	-DTESTED_PROGRAM_UNDER_NODE=OFF,-DTESTED_PROGRAM_LAUNCHER= -DTESTED_PROGRAM_UNDER_NODE=ON) && \
-	cmake --build $(TEST_DIR)-program -j && $(call ctest,$(TEST_DIR)-program)
+runs_dir := $(TEST_DIR)-program
+configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
+	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs
 else
-tested_program := $(if $(TESTED_PROGRAM),-DTESTED_PROGRAM=$(TESTED_PROGRAM))
-program_tests :=
+runs_dir := $(TEST_DIR)
+configure_runs = $(call configure,dev,$(runs_dir))
 endif
 
+ifeq ($(TESTED_PROGRAM),)
 test:
-	$(call configure,dev,$(TEST_DIR)) $(tested_program)
-	cmake --build $(TEST_DIR) -j
+	$(call configure,dev,$(TEST_DIR))
+	$(call build_folder,$(TEST_DIR))
 	$(call ctest,$(TEST_DIR))
-	$(program_tests)
+ifneq ($(runs_dir),$(TEST_DIR))
+	$(configure_runs)
+	$(call build_folder,$(runs_dir))
+	$(call ctest,$(runs_dir))
+endif
+else
+# The tests of the build that run the program: the build is made first if
+# it is missing, and nothing else runs again.
+test:
+	test -e $(TESTED_PROGRAM)
+	$(configure_runs)
+	$(call build_folder,$(runs_dir))
+	TESTED_PROGRAM=$(abspath $(TESTED_PROGRAM)) $(call ctest,$(runs_dir)) -L program
+endif
+
+# The quick loop of development: the native suite, the WASI suite, the
+# page's Node tests and lint, side by side; .ci/run runs everything.
+check: node_modules
+	tests/checks.sh quick
 
 # The program as the archives ship it: statically linked, stripped.
 standalone:
 	$(call configure,standalone,build/standalone$(platform))
-	cmake --build build/standalone$(platform) -j
+	$(call build_folder,build/standalone$(platform))
 
 # The compile commands of the dev build, for lint.
 dev-configure:
 	$(call configure,dev,build/dev$(platform))
 
 sanitize:
-	cmake --preset sanitize
-	cmake --build --preset sanitize -j
-	ctest --preset sanitize -j 4
+	$(call locked,build/sanitize) cmake --preset sanitize
+	$(call locked,build/sanitize) cmake --build --preset sanitize --parallel $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 FUZZ_SECONDS ?= 60
 
 # Runs the fuzzer from the seeds; a finding is saved in build/fuzz and fails.
 fuzz:
-	cmake --preset fuzz
-	cmake --build --preset fuzz -j
+	$(call locked,build/fuzz) cmake --preset fuzz
+	$(call locked,build/fuzz) cmake --build --preset fuzz --parallel $(JOBS)
 	mkdir -p build/fuzz/corpus
 	build/fuzz/tests/fuzz/dialogue_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
@@ -103,7 +128,8 @@ version = $(shell dpkg-parsechangelog -S Version)
 
 # build/personal-details_<version>_<arch>.deb, with the debug symbols'
 # package, the .buildinfo and the .changes beside it: dpkg-buildpackage on
-# a copy of the tree in build/personal-details-<version>. For another
+# a copy of the tree in build/package(-TARGET)/personal-details-<version>,
+# a folder for each processor, so that several build at once. For another
 # processor it cross-builds, as Debian does, without running tests.
 host_arch = $(call fact,debian)
 ifeq ($(TARGET),native)
@@ -114,9 +140,13 @@ package_build = $(if $(filter -,$(host_arch)),$(error TARGET=$(TARGET) has no De
 	dpkg-buildpackage -us -uc -b --host-arch $(host_arch) -Pnocheck)
 endif
 
+package_dir = build/package$(platform)
+
 package:
-	dist/copy_source.sh build/personal-details-$(version)
-	cd build/personal-details-$(version) && $(package_build)
+	rm -rf $(package_dir)
+	dist/copy_source.sh $(package_dir)/personal-details-$(version)
+	cd $(package_dir)/personal-details-$(version) && $(package_build)
+	mv $(package_dir)/*.deb $(package_dir)/*.buildinfo $(package_dir)/*.changes build/
 
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),

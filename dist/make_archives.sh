@@ -64,31 +64,43 @@ zip_folder() { # FOLDER FILE...: build/dist/FOLDER.zip of those files, from insi
     (cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" "${@/#/$folder/}")
 }
 
-built() { # TARGET: the standalone build's folder, built quietly, or fails with the end of its log
-    local log=$stage/standalone-$1.log folder=build/standalone-$1
-    [ "$1" = native ] && folder=build/standalone
-    make standalone TARGET="$1" >"$log" 2>&1 || fail "the standalone build for $1 failed; its log ends:
-$(tail -n 20 "$log")"
-    echo "$folder"
+# Every platform's program as the archives ship it, and the page, built at
+# once as the cores allow (JOBS, or all of them), each quietly with a log of
+# its own; the first that fails stops the others.
+builds() {
+    local target
+    for target in $linux windows wasi; do
+        echo "standalone TARGET=$target"
+    done
+    echo web
+}
+builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
+    make {} JOBS=1 >"$log" 2>&1 && exit
+    echo "dist: make {} failed; its log ends:" >&2
+    tail -n 20 "$log" >&2
+    exit 255' "$stage" || exit 1
+
+standalone() { # TARGET: the standalone build's folder
+    if [ "$1" = native ]; then echo build/standalone; else echo "build/standalone-$1"; fi
 }
 
 for target in $linux; do
     folder=$(dist/platforms.sh folder "$target" "$version")
-    build=$(built "$target")
+    build=$(standalone "$target")
     mkdir "$stage/$folder"
     cp "$build/personal-details" "$build/personal-details.1" LICENSE "$stage/$folder/"
     dist/archive_readme.sh "$target" "$version" > "$stage/$folder/README.md"
     tar_gz "$folder"
 done
 
-build=$(built windows)
+build=$(standalone windows)
 folder=$(dist/platforms.sh folder windows "$version")
 mkdir "$stage/$folder"
 cp "$build/personal-details.exe" LICENSE "$stage/$folder/"
 dist/archive_readme.sh windows "$version" > "$stage/$folder/README.md"
 zip_folder "$folder" LICENSE README.md personal-details.exe
 
-build=$(built wasi)
+build=$(standalone wasi)
 folder=$(dist/platforms.sh folder wasi "$version")
 mkdir "$stage/$folder"
 cp "$build/personal-details.wasm" cmake/wasi-run.mjs LICENSE "$stage/$folder/"
@@ -117,8 +129,6 @@ process.stdout.write(JSON.stringify({
 settle "$package"
 npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 
-make web >"$stage/web.log" 2>&1 || fail "make web failed; its log ends:
-$(tail -n 20 "$stage/web.log")"
 folder=$(dist/platforms.sh folder web "$version")
 mkdir "$stage/$folder"
 cp build/web/personal-details.html LICENSE "$stage/$folder/"

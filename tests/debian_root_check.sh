@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # The release as a Debian 12 user gets it, in clean roots made from
-# Debian's own packages by mmdebstrap:
-# - piuparts, for the amd64 package and for the i386 one (which runs here
-#   without emulation): installs it with apt into a root that has nothing
-#   else, runs the worked example there, removes and purges it, and finds
-#   nothing left behind;
-# - in a root with Debian's own nodejs (18) and npm: the npm package
+# Debian's own packages by mmdebstrap, in parts:
+# - native and i686: piuparts, for the amd64 package and for the i386 one
+#   (which runs here without emulation): installs it with apt into a root
+#   that has nothing else, runs the worked example there, removes and
+#   purges it, and finds nothing left behind;
+# - npm: in a root with Debian's own nodejs (18) and npm, the npm package
 #   installed globally from its file, offline, gives the worked example's
 #   report, and the suite's runs of the program pass against it.
 # Each root is a tarball in ~/.cache/personal-details (or XDG_CACHE_HOME's),
 # named by what it is made of, and made anew when it is missing: about a
 # minute and 170 MB for each base root, 430 MB for the one with Node.
 # Uses the packages and the npm package in build/, and makes them first if
-# they are missing. Needs root, as chroot and piuparts do.
-#   tests/debian_root_check.sh
+# they are missing. Needs root, as chroot and piuparts do. With no part
+# named, it checks every part.
+#   tests/debian_root_check.sh [native|i686|npm...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,7 +64,8 @@ cat >"$scripts/post_install_worked_example" <<EOF
 EOF
 chmod +x "$scripts/post_install_worked_example"
 
-for target in native i686; do
+piuparts_passes() { # TARGET
+    local target=$1 arch deb root
     arch=$(dist/platforms.sh "$target" debian)
     deb=build/personal-details_${version}_$arch.deb
     [ -f "$deb" ] || make package TARGET="$target" >"$work/package.log" 2>&1 ||
@@ -74,26 +76,45 @@ for target in native i686; do
         fail "piuparts fails for $deb; its log ends: $(grep -E 'ERROR|FAIL' "$work/piuparts.log" | tail -n 20)"
     grep -q 'post_install_worked_example' "$work/piuparts.log" ||
         fail "piuparts did not run the worked example for $deb"
-done
+}
 
-npm_package=build/dist/personal-details-$version.tgz
-[ -f "$npm_package" ] || make dist >"$work/dist.log" 2>&1 ||
-    fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
-node_root=$work/node-root
-mkdir "$node_root"
-root=$(debian_root amd64 nodejs,npm)
-tar -xzf "$root" -C "$node_root"
-node_version=$(chroot "$node_root" node --version)
-[[ $node_version == v18.* ]] || fail "Debian's nodejs is $node_version, not 18"
-cp "$npm_package" "$node_root/tmp/"
-chroot "$node_root" npm install --global --offline --no-audit --no-fund "/tmp/${npm_package##*/}" \
-    >"$work/npm.log" 2>&1 || fail "npm install --global fails in the root: $(cat "$work/npm.log")"
-program=$work/personal-details-in-root
-printf '#!/bin/sh\nexec chroot %q /usr/local/bin/personal-details "$@"\n' "$node_root" >"$program"
-chmod +x "$program"
-[ "$(printf %s "$worked_example" | "$program" | sha256sum)" = "$report_hash" ] ||
-    fail "the npm package's personal-details under Debian's Node does not give the worked example's report"
-make test TARGET=wasi TEST_DIR=build/debian-root-check TESTED_PROGRAM="$program" >"$work/suite.log" 2>&1 ||
-    fail "the suite fails with the npm package under Debian's Node $node_version; its log ends:
-$(tail -n 30 "$work/suite.log")"
-echo "Debian root check passed: piuparts for amd64 and i386, the npm package under Debian's Node $node_version"
+npm_package_passes() {
+    local npm_package=build/dist/personal-details-$version.tgz node_root root program
+    [ -f "$npm_package" ] || make dist >"$work/dist.log" 2>&1 ||
+        fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
+    node_root=$work/node-root
+    mkdir "$node_root"
+    root=$(debian_root amd64 nodejs,npm)
+    tar -xzf "$root" -C "$node_root"
+    node_version=$(chroot "$node_root" node --version)
+    [[ $node_version == v18.* ]] || fail "Debian's nodejs is $node_version, not 18"
+    cp "$npm_package" "$node_root/tmp/"
+    chroot "$node_root" npm install --global --offline --no-audit --no-fund "/tmp/${npm_package##*/}" \
+        >"$work/npm.log" 2>&1 || fail "npm install --global fails in the root: $(cat "$work/npm.log")"
+    program=$work/personal-details-in-root
+    printf '#!/bin/sh\nexec chroot %q /usr/local/bin/personal-details "$@"\n' "$node_root" >"$program"
+    chmod +x "$program"
+    [ "$(printf %s "$worked_example" | "$program" | sha256sum)" = "$report_hash" ] ||
+        fail "the npm package's personal-details under Debian's Node does not give the worked example's report"
+    make test TARGET=wasi TESTED_PROGRAM="$program" >"$work/suite.log" 2>&1 ||
+        fail "the suite fails with the npm package under Debian's Node $node_version; its log ends:
+    $(tail -n 30 "$work/suite.log")"
+}
+
+parts=("$@")
+((${#parts[@]} > 0)) || parts=(native i686 npm)
+passed=()
+for part in "${parts[@]}"; do
+    case $part in
+    native | i686)
+        piuparts_passes "$part"
+        passed+=("piuparts for $(dist/platforms.sh "$part" debian)")
+        ;;
+    npm)
+        npm_package_passes
+        passed+=("the npm package under Debian's Node $node_version")
+        ;;
+    *) fail "no part $part: name native, i686 or npm" ;;
+    esac
+done
+echo "Debian root check passed: $(printf '%s, ' "${passed[@]}" | sed 's/, $//')"

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Checks the release archives that `make dist` leaves in build/dist/: exactly
-# the files expected, SHA256SUMS that `sha256sum -c` accepts, each archive
-# holding one folder with exactly its files; the Linux programs statically
-# linked (a static PIE, bound at once, where there is one), with read-only
-# relocations, and stripped, giving the worked example's report in an
-# empty root (x86-64) or under qemu with no -L, and passing the whole test
-# suite as shipped; the Windows program hardened, versioned, with no link
-# time, stripped, and the same under wine; the .wasm the same under Node,
-# by the archive's own launcher, and passing the suite there; the npm
-# package installed offline and by npx, the same and passing the suite; the page passing the browser test; the
-# source building and passing its tests with no .git; and a second `make dist` from a copy of the tree at
-# another path, later and under another umask, giving the same bytes.
+# Checks the release that `make dist` leaves in build/dist/, in parts, each
+# as it is shipped. Every part first checks that build/dist holds exactly
+# the files expected, with SHA256SUMS that `sha256sum -c` accepts. Then:
+# - TARGET (a Linux row of platforms.txt): its archive holds one folder
+#   with exactly its files; the program is statically linked (a static PIE,
+#   bound at once, where there is one), with read-only relocations, and
+#   stripped; it gives the worked example's report in an empty root
+#   (x86-64) or under qemu with no -L, and the tests that run the program,
+#   those of `make test TARGET=...`, pass against it;
+# - windows: the same for the .zip, the program hardened, versioned, with
+#   no link time and stripped, and the same under wine;
+# - wasi: the same for the .wasm under Node, by the archive's own launcher;
+# - npm: the npm package installed offline and by npx, the same and
+#   passing the same tests;
+# - web: the page passing the browser test;
+# - source: the source building and passing its tests with no .git;
+# - reproducible: a second `make dist` from a copy of the tree at another
+#   path, later and under another umask, giving the same bytes.
+# With no part named, it makes the release first and checks every part.
+#   tests/dist_check.sh [PART...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +27,14 @@ fail() {
     exit 1
 }
 
-make build dist >/dev/null 2>&1 || fail "make build dist did not succeed"
-make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
 linux=$(dist/platforms.sh targets linux)
+parts=("$@")
+if ((${#parts[@]} == 0)); then
+    make build dist >/dev/null 2>&1 || fail "make dist did not succeed"
+    parts=($linux windows wasi npm web source reproducible)
+fi
 mapfile -t archives < <(dist/platforms.sh downloads "$version")
 
 [ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
@@ -33,6 +44,7 @@ mapfile -t archives < <(dist/platforms.sh downloads "$version")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+make build >/dev/null 2>&1 || fail "make build did not succeed"
 worked_example=$'7\nAnn\n20\n170\n60\n'
 report=$(printf %s "$worked_example" | build/release/personal-details)
 
@@ -43,14 +55,15 @@ holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those 
         fail "$folder's archive holds: $(tr '\n' ' ' <<<"$listing")"
 }
 
-# The test suite, built for the platform, run against the archive's program.
-suite_passes() { # TARGET PROGRAM
-    make test TARGET="$1" TEST_DIR="build/dist-check/dev-$1" TESTED_PROGRAM="$2" >"$work/$1.log" 2>&1 ||
-        fail "the test suite fails with $2; its log ends:
+# The tests of the platform's build that run the program, against PROGRAM.
+runs_pass() { # TARGET PROGRAM
+    make test TARGET="$1" TESTED_PROGRAM="$2" >"$work/$1.log" 2>&1 ||
+        fail "the runs of the program fail with $2; their log ends:
 $(tail -n 30 "$work/$1.log")"
 }
 
-for target in $linux; do
+linux_archive() { # TARGET
+    local target=$1 folder program headers root shown
     folder=$(dist/platforms.sh folder "$target" "$version")
     tar -xzf "$dist/$folder.tar.gz" -C "$work"
     holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details personal-details.1
@@ -75,16 +88,14 @@ for target in $linux; do
         fi
     else
         # qemu with no -L, on the processor model of the platform.
+        local emulator
         read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
         shown=$(printf %s "$worked_example" | "${emulator[@]}" "$program")
     fi
     [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report"
-    suite_passes "$target" "$program"
-done
+    runs_pass "$target" "$program"
+}
 
-folder=$(dist/platforms.sh folder windows "$version")
-(cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
-holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
 # Hardened, versioned and with no link time, as `make build TARGET=windows`
 # makes it too; stripped in the zip only.
 windows_program_is_released() { # PROGRAM
@@ -103,38 +114,52 @@ windows_program_is_released() { # PROGRAM
         grep -qF "VALUE \"$value" <<<"$resource" || fail "$1 has no version value $value"
     done
 }
-program=$work/$folder/personal-details.exe
-windows_program_is_released "$program"
-windows_program_is_released build/release-windows/personal-details.exe
-grep -q '^[[:space:]]*symbols stripped$' <<<"$(x86_64-w64-mingw32-objdump -p "$program")" ||
-    fail "$folder's program is not stripped"
-# The unstripped build shows that libssp's checks are linked in.
-symbols=$(x86_64-w64-mingw32-nm build/release-windows/personal-details.exe)
-for check in __stack_chk_fail __memmove_chk; do
-    grep -q " T $check\$" <<<"$symbols" || fail "the Windows program has no $check: not hardened"
-done
-suite_passes windows "$program"
-shown=$(printf %s "$worked_example" | cmake/wine.sh "$PWD/build/dist-check/dev-windows/wine-prefix" "$program" |
-    tr -d '\r')
-[ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report under wine"
 
-folder=$(dist/platforms.sh folder wasi "$version")
-tar -xzf "$dist/$folder.tar.gz" -C "$work"
-holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm wasi-run.mjs
-program=$work/$folder/personal-details.wasm
-# Stripped: no custom section "name" with the functions' names.
-! LC_ALL=C grep -qaF $'\x04name' "$program" || fail "$folder's program is not stripped"
-[ "$(printf %s "$worked_example" | node "$work/$folder/wasi-run.mjs" "$program")" = "$report" ] ||
-    fail "$folder's program does not give the worked example's report under Node, by its own launcher"
-suite_passes wasi "$program"
+windows_archive() {
+    local folder program symbols check shown
+    make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
+    folder=$(dist/platforms.sh folder windows "$version")
+    (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
+    holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
+    program=$work/$folder/personal-details.exe
+    windows_program_is_released "$program"
+    windows_program_is_released build/release-windows/personal-details.exe
+    grep -q '^[[:space:]]*symbols stripped$' <<<"$(x86_64-w64-mingw32-objdump -p "$program")" ||
+        fail "$folder's program is not stripped"
+    # The unstripped build shows that libssp's checks are linked in.
+    symbols=$(x86_64-w64-mingw32-nm build/release-windows/personal-details.exe)
+    for check in __stack_chk_fail __memmove_chk; do
+        grep -q " T $check\$" <<<"$symbols" || fail "the Windows program has no $check: not hardened"
+    done
+    runs_pass windows "$program"
+    shown=$(printf %s "$worked_example" | cmake/wine.sh "$PWD/build/dev-windows/wine-prefix" "$program" |
+        tr -d '\r')
+    [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report under wine"
+}
+
+wasi_archive() {
+    local folder program
+    folder=$(dist/platforms.sh folder wasi "$version")
+    tar -xzf "$dist/$folder.tar.gz" -C "$work"
+    holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm wasi-run.mjs
+    program=$work/$folder/personal-details.wasm
+    # Stripped: no custom section "name" with the functions' names.
+    ! LC_ALL=C grep -qaF $'\x04name' "$program" || fail "$folder's program is not stripped"
+    [ "$(printf %s "$worked_example" | node "$work/$folder/wasi-run.mjs" "$program")" = "$report" ] ||
+        fail "$folder's program does not give the worked example's report under Node, by its own launcher"
+    # The runs start the .wasm with the tree's launcher, which is the archive's.
+    cmp "$work/$folder/wasi-run.mjs" cmake/wasi-run.mjs || fail "$folder's launcher is not the tree's"
+    runs_pass wasi "$program"
+}
 
 # The npm package, installed as its users install it, from the file alone:
 # no registry, an empty cache, a prefix of its own.
-npm_package=$dist/${archives[-1]} # the last of the release's files
-[ "$(tar -tzf "$npm_package" | sort)" = "$(printf 'package/%s\n' LICENSE README.md package.json \
-    personal-details.mjs personal-details.wasm wasi-run.mjs)" ] ||
-    fail "the npm package holds: $(tar -tzf "$npm_package" | tr '\n' ' ')"
-tar -xzOf "$npm_package" package/package.json | node -e '
+npm_package() {
+    local package=$dist/${archives[-1]} # the last of the release's files
+    [ "$(tar -tzf "$package" | sort)" = "$(printf 'package/%s\n' LICENSE README.md package.json \
+        personal-details.mjs personal-details.wasm wasi-run.mjs)" ] ||
+        fail "the npm package holds: $(tar -tzf "$package" | tr '\n' ' ')"
+    tar -xzOf "$package" package/package.json | node -e '
 const json = JSON.parse(require("fs").readFileSync(0, "utf8"));
 const expected = { name: "personal-details", version: process.argv[1], license: "MIT",
     bin: JSON.stringify({ "personal-details": "personal-details.mjs" }), engines: JSON.stringify({ node: ">=18" }) };
@@ -144,36 +169,63 @@ for (const [key, value] of Object.entries(expected)) {
 }
 if (json.dependencies !== undefined) throw new Error("package.json has dependencies");
 ' "$version" || fail "the npm package's package.json is not as released"
-npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --prefix "$work/npm" \
-    "$npm_package" >"$work/npm.log" 2>&1 || fail "npm install --global fails with the npm package: $(cat "$work/npm.log")"
-[ "$(printf %s "$worked_example" | "$work/npm/bin/personal-details")" = "$report" ] ||
-    fail "the npm package's personal-details does not give the worked example's report"
-# npx takes a relative path from the project around it, if any: so from a
-# folder of its own, as in a user's downloads.
-mkdir "$work/downloads"
-cp "$npm_package" "$work/downloads/"
-[ "$(cd "$work/downloads" && printf %s "$worked_example" | npx --offline --yes --cache "$work/npx-cache" \
-    "./${npm_package##*/}")" = "$report" ] || fail "npx does not run the npm package"
-suite_passes wasi "$work/npm/bin/personal-details"
+    npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --prefix "$work/npm" \
+        "$package" >"$work/npm.log" 2>&1 || fail "npm install --global fails with the npm package: $(cat "$work/npm.log")"
+    [ "$(printf %s "$worked_example" | "$work/npm/bin/personal-details")" = "$report" ] ||
+        fail "the npm package's personal-details does not give the worked example's report"
+    # npx takes a relative path from the project around it, if any: so from a
+    # folder of its own, as in a user's downloads.
+    mkdir "$work/downloads"
+    cp "$package" "$work/downloads/"
+    [ "$(cd "$work/downloads" && printf %s "$worked_example" | npx --offline --yes --cache "$work/npx-cache" \
+        "./${package##*/}")" = "$report" ] || fail "npx does not run the npm package"
+    runs_pass wasi "$work/npm/bin/personal-details"
+}
 
-folder=$(dist/platforms.sh folder web "$version")
-(cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
-holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
-PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
-    fail "the browser test fails with $folder's page; its log ends:
+web_archive() {
+    local folder
+    folder=$(dist/platforms.sh folder web "$version")
+    (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
+    holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
+    PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
+        fail "the browser test fails with $folder's page; its log ends:
 $(tail -n 30 "$work/web.log")"
+}
 
-folder=$(dist/platforms.sh folder source "$version")
-tar -xzf "$dist/$folder.tar.gz" -C "$work"
-[ ! -e "$work/$folder/.git" ] || fail "the source archive holds .git"
-make -C "$work/$folder" test >"$work/source.log" 2>&1 ||
-    fail "make test fails in the unpacked source; its log ends:
+source_archive() {
+    local folder
+    folder=$(dist/platforms.sh folder source "$version")
+    tar -xzf "$dist/$folder.tar.gz" -C "$work"
+    [ ! -e "$work/$folder/.git" ] || fail "the source archive holds .git"
+    make -C "$work/$folder" test >"$work/source.log" 2>&1 ||
+        fail "make test fails in the unpacked source; its log ends:
 $(tail -n 30 "$work/source.log")"
+}
 
-dist/copy_source.sh "$work/elsewhere/source"
-(umask 077 && make -C "$work/elsewhere/source" dist build TARGET=windows) >/dev/null 2>&1 ||
-    fail "the second make dist did not succeed"
-for file in "${archives[@]/#/$dist/}" $dist/SHA256SUMS build/release-windows/personal-details.exe; do
-    cmp "$file" "$work/elsewhere/source/$file" || fail "$file is not reproducible"
+reproducible() {
+    local file
+    make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
+    dist/copy_source.sh "$work/elsewhere/source"
+    (umask 077 && make -C "$work/elsewhere/source" dist build TARGET=windows) >"$work/elsewhere.log" 2>&1 ||
+        fail "the second make dist did not succeed; its log ends:
+$(tail -n 30 "$work/elsewhere.log")"
+    for file in "${archives[@]/#/$dist/}" $dist/SHA256SUMS build/release-windows/personal-details.exe; do
+        cmp "$file" "$work/elsewhere/source/$file" || fail "$file is not reproducible"
+    done
+}
+
+for part in "${parts[@]}"; do
+    case $part in
+    windows) windows_archive ;;
+    wasi) wasi_archive ;;
+    npm) npm_package ;;
+    web) web_archive ;;
+    source) source_archive ;;
+    reproducible) reproducible ;;
+    *)
+        grep -qxF -- "$part" <<<"$linux" || fail "no part $part: name a Linux target, windows, wasi, npm, web, source or reproducible"
+        linux_archive "$part"
+        ;;
+    esac
 done
-echo "dist check passed: ${archives[*]}"
+echo "dist check passed: ${parts[*]}"

@@ -15,10 +15,10 @@ clang-format --dry-run --Werror "${sources[@]}"
 mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)/include/c++
 {
     ls src/*.cpp tests/*.cpp | grep -v '_windows' |
-        xargs -P "$(nproc)" -n 1 clang-tidy -p build/dev --quiet
+        xargs -P "${JOBS:-$(nproc)}" -n 1 clang-tidy -p build/dev --quiet
     clang-tidy --quiet tests/fuzz/dialogue_fuzzer.cpp -- -std=c++20 -Isrc
     ls src/*_windows.cpp tests/*_windows*.cpp |
-        xargs -P "$(nproc)" -n 1 clang-tidy -p build/dev-windows --quiet \
+        xargs -P "${JOBS:-$(nproc)}" -n 1 clang-tidy -p build/dev-windows --quiet \
             --extra-arg-before=--target=x86_64-w64-mingw32 \
             --extra-arg=-isystem$mingw_headers --extra-arg=-isystem$mingw_headers/x86_64-w64-mingw32 \
             --checks=-readability-uppercase-literal-suffix,-cert-dcl16-c

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Checks the release as Debian would, for each platform named (a target of
-# platforms.txt with a Debian architecture; native alone by default): the
-# man page renders
-# without warnings, `make install` puts the program and the page in place,
-# each .deb carries them with dependencies that dpkg-shlibdeps computed,
+# platforms.txt with a Debian architecture; native alone by default). With
+# native, for the tree's own build: the man page renders without warnings,
+# `make install` puts the program and the page in place, and the program is
+# hardened. For each: the .deb carries them with dependencies that dpkg-shlibdeps computed,
 # lintian (pedantic) finds nothing, the packaged program is hardened and
 # gives the worked example's report (under qemu-user for another
 # processor, with that processor's Debian C library), and a second build of
 # every package from a copy of the tree at another path, later and under
 # another umask, gives the same bytes. With CI=true it also installs the
-# native .deb with dpkg and removes it again.
+# native .deb with dpkg and removes it again. Each processor's package is
+# built in a folder of its own, so that several checks may run at once.
 #   tests/package_check.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,15 +21,21 @@ fail() {
     exit 1
 }
 
-make build >/dev/null 2>&1 || fail "make build did not succeed"
-warnings=$(man --warnings -l build/release/personal-details.1 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man page warnings: $warnings"
+with_native=false
+[[ " ${targets[*]} " == *" native "* ]] && with_native=true
 
+make build >/dev/null 2>&1 || fail "make build did not succeed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-make install PREFIX="$work/prefix" >/dev/null
-test -x "$work/prefix/bin/personal-details" || fail "make install left no program"
-test -f "$work/prefix/share/man/man1/personal-details.1" || fail "make install left no man page"
+if $with_native; then
+    warnings=$(man --warnings -l build/release/personal-details.1 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man page warnings: $warnings"
+    make install PREFIX="$work/prefix" >/dev/null
+    test -x "$work/prefix/bin/personal-details" || fail "make install left no program"
+    test -f "$work/prefix/share/man/man1/personal-details.1" || fail "make install left no man page"
+    hardening-check --quiet --nocfprotection build/release/personal-details ||
+        fail "the program of make build is not hardened"
+fi
 
 worked_example=$'7\nAnn\n20\n170\n60\n'
 report=$(printf %s "$worked_example" | build/release/personal-details)
@@ -74,19 +81,18 @@ $(tail -n 20 "$work/package-$arch.log")"
     [ "$(printf %s "$worked_example" | "${emulator[@]}" "$unpacked/usr/bin/personal-details")" = "$report" ] ||
         fail "the program in $deb does not give the worked example's report"
 done
-hardening-check --quiet --nocfprotection build/release/personal-details ||
-    fail "the program of make build is not hardened"
 
 dist/copy_source.sh "$work/elsewhere/source"
 for target in "${targets[@]}"; do
-    (umask 077 && make -C "$work/elsewhere/source" package TARGET="$target") >/dev/null 2>&1 ||
-        fail "the second build of the package for TARGET=$target did not succeed"
+    (umask 077 && make -C "$work/elsewhere/source" package TARGET="$target") >"$work/elsewhere.log" 2>&1 ||
+        fail "the second build of the package for TARGET=$target did not succeed; its log ends:
+$(tail -n 20 "$work/elsewhere.log")"
 done
 for file in "${debs[@]}"; do
     cmp "build/$file" "$work/elsewhere/source/build/$file" || fail "$file is not reproducible"
 done
 
-if [ "${CI:-}" = true ] && [[ " ${targets[*]} " == *" native "* ]]; then
+if [ "${CI:-}" = true ] && $with_native; then
     deb=build/personal-details_${version}_$(dpkg --print-architecture).deb
     dpkg -i "$deb" >/dev/null
     [ "$(printf %s "$worked_example" | /usr/bin/personal-details)" = "$report" ]

@@ -70,6 +70,11 @@ void feed_through_pipe(const run_setup& setup, Writer write_all)
         write_all(std::string_view(setup.tail));
 }
 
+// The program's command line, without arguments: the program built here,
+// or the one that the environment variable TESTED_PROGRAM names (an
+// absolute path), each with what runs it on this machine.
+std::vector<std::string> tested_program_command();
+
 // Runs the program to its end.
 program_run run_program(const run_setup& setup);
 

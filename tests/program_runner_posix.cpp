@@ -16,9 +16,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "program_command.hpp"
-
 namespace {
+
+// Taken before any run, so that no child has to.
+const std::vector<std::string> program_command = tested_program_command();
 
 bool write_all(int fd, std::string_view bytes)
 {
@@ -63,8 +64,9 @@ std::string contents(int fd)
         setrlimit(RLIMIT_AS, &limit);
     }
     std::vector<char*> argv;
-    for (const char* word : program_command)
-        argv.push_back(const_cast<char*>(word));
+    argv.reserve(program_command.size() + arguments.size() + 1);
+    for (const std::string& word : program_command)
+        argv.push_back(const_cast<char*>(word.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

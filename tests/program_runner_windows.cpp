@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <windows.h>
 
-#include "program_command.hpp"
-
 namespace {
 
 SECURITY_ATTRIBUTES inherited { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
@@ -74,7 +72,7 @@ pipe_ends make_pipe(bool test_reads)
 // rules that the C runtime takes it apart with.
 std::string command_line(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words(std::begin(program_command), std::end(program_command));
+    std::vector<std::string> words = tested_program_command();
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::string line;
     for (const std::string& word : words) {

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The checks, as jobs side by side (tests/jobs.sh), in one of two sets:
+# - quick, for `make check`: the native suite, the WASI suite, the page's
+#   Node tests and lint;
+# - ci, for .ci/run: every check. Each platform's suite; sanitize, fuzz and
+#   lint; the archives made once, then each checked as shipped, its
+#   platform's runs of the program against it; the packages, each built and
+#   checked on its own; the clean Debian roots; the benchmark last, alone.
+# PHASE=SECONDS, for a phase that ran before (the installs), goes into the
+# table at the end.
+#   tests/checks.sh quick|ci [PHASE=SECONDS...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tests/jobs.sh
+
+set_name=${1:-}
+shift || true
+for phase in "$@"; do
+    note_phase "${phase%%=*}" "${phase#*=}"
+done
+
+if [ "$set_name" = quick ]; then
+    job test-native 4 "" "make test"
+    job test-wasi 2 "" "make test TARGET=wasi"
+    job web-units 1 "" "node --test web/line_discipline_test.mjs"
+    job lint 4 "test-native" "make lint"
+    run_jobs
+    exit
+fi
+[ "$set_name" = ci ] || { echo "usage: tests/checks.sh quick|ci [PHASE=SECONDS...]" >&2; exit 2; }
+
+# The longest first: the suites under an emulator that read ten billion
+# zeros on a 32-bit processor without SIMD, and what most checks wait for.
+suite_cores() { # TARGET
+    case $1 in
+    armel | armhf | riscv64) echo 3 ;; # the three long runs side by side
+    *) echo 2 ;;
+    esac
+}
+targets=$(dist/platforms.sh targets)
+linux=$(dist/platforms.sh targets linux)
+job build 2 "" "make build && make build TARGET=windows"
+job dist 4 "" "make dist"
+for target in armel riscv64 $(grep -vxE 'armel|riscv64' <<<"$targets"); do
+    job "test-$target" "$(suite_cores "$target")" "" "make test TARGET=$target"
+done
+for target in $linux; do
+    [ "$(dist/platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/package_check.sh $target"
+done
+job sanitize 2 "" "make sanitize"
+job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
+job web-units 1 "" "node --test web/line_discipline_test.mjs"
+job lint 2 "test-native test-windows" "make lint"
+
+# Each archive as shipped, with the runs of its platform's suite.
+for target in $linux windows wasi; do
+    job "dist-$target" 2 "build dist test-$target" "tests/dist_check.sh $target"
+done
+# The npm package's runs share the WASI runs' build with dist-wasi and
+# debian-root-npm: one at a time.
+job dist-npm 2 "dist-wasi" "tests/dist_check.sh npm"
+job dist-web 2 "build dist" "tests/dist_check.sh web"
+job dist-source 2 "dist" "tests/dist_check.sh source"
+job dist-reproducible 4 "build dist" "tests/dist_check.sh reproducible"
+job debian-root-native 1 "package-native" "tests/debian_root_check.sh native"
+job debian-root-i686 1 "package-i686" "tests/debian_root_check.sh i686"
+job debian-root-npm 2 "dist-npm" "tests/debian_root_check.sh npm"
+
+# It times itself against its floors: with the machine to itself.
+job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M"
+run_jobs
