@@ -50,7 +50,7 @@ done
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "node --test web/line_discipline_test.mjs"
-job lint 2 "test-native test-windows" "make lint"
+job lint 4 "test-native test-windows" "make lint"
 
 # Each archive as shipped, with the runs of its platform's suite.
 for target in $linux windows wasi; do
