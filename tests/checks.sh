@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The checks, as jobs side by side (tests/jobs.sh), in one of two sets:
 # - quick, for `make check`: the native suite, the WASI suite, the page's
-#   Node tests and lint;
+#   Node tests, the jobs' own test and lint;
 # - ci, for .ci/run: every check. Each platform's suite; sanitize, fuzz and
 #   lint; the archives made once, then each checked as shipped, its
 #   platform's runs of the program against it; the packages, each built and
@@ -23,6 +23,7 @@ if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
     job web-units 1 "" "node --test web/line_discipline_test.mjs"
+    job jobs-test 1 "" "tests/jobs_test.sh"
     job lint 4 "test-native" "make lint"
     run_jobs
     exit
@@ -50,6 +51,7 @@ done
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "node --test web/line_discipline_test.mjs"
+job jobs-test 1 "" "tests/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
 
 # Each archive as shipped, with the runs of its platform's suite.

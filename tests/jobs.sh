@@ -16,7 +16,7 @@
 declare -a job_names=()
 declare -A job_cores=() job_after=() job_command=() job_state=() job_started=() job_ended=()
 declare -A pid_job=()
-jobs_cores=$(nproc)
+jobs_cores=${CHECKS_CORES:-$(nproc)} # CHECKS_CORES: as if the machine had that many
 jobs_logs=build/checks
 jobs_begun=$EPOCHREALTIME
 # Phases that ran before the jobs, for the table: name and minutes.
@@ -59,9 +59,10 @@ stop_leftovers() { # NAME
     local marker signal pids
     marker="PERSONAL_DETAILS_JOB=$(job_marker "$1")"
     for signal in TERM KILL; do
-        mapfile -t pids < <(grep -lsxzF "$marker" /proc/[0-9]*/environ | cut -d / -f 3)
-        ((${#pids[@]} > 0)) || return 0
-        kill -"$signal" "${pids[@]}" 2>/dev/null || true
+        # (a command substitution: `wait -n` may take a process substitution for a job)
+        pids=$(grep -lsxzF "$marker" /proc/[0-9]*/environ | cut -d / -f 3 || true)
+        [ -n "$pids" ] || return 0
+        kill -"$signal" $pids 2>/dev/null || true
         sleep 2
     done
 }
@@ -159,7 +160,9 @@ run_jobs() {
         done
         ((jobs_running > 0)) || break
         status=0
+        pid=
         wait -n -p pid || status=$?
+        [ -n "$pid" ] && [ -n "${pid_job[$pid]:-}" ] || continue
         name=${pid_job[$pid]}
         job_ended[$name]=$EPOCHREALTIME
         jobs_running=$((jobs_running - 1))
