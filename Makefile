@@ -55,7 +55,10 @@ ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 
 # For WASI the units are built for wasm and run under Node, and the runs of
 # the program are built natively, in TEST_DIR-program, against the .wasm
-# through the launcher. Elsewhere the units and the runs are one build.
+# through the launcher; then the optimised .wasm of `make build`, and the
+# page's asyncify of it, are checked to keep their block scans functions
+# of their own. Elsewhere the units and
+# the runs are one build.
 ifeq ($(system),wasi)
 runs_dir := $(TEST_DIR)-program
 configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
@@ -74,6 +77,15 @@ ifneq ($(runs_dir),$(TEST_DIR))
 	$(configure_runs)
 	$(call build_folder,$(runs_dir))
 	$(call ctest,$(runs_dir))
+endif
+ifeq ($(system),wasi)
+	$(call configure,release,build/release-wasi)
+	$(call build_folder,build/release-wasi)
+	wasm-opt $(asyncify) -g build/release-wasi/personal-details.names.wasm -o $(TEST_DIR)/asyncify.names.wasm
+	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
+		node --test tests/wasm_scan_test.mjs
+	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=$(TEST_DIR)/asyncify.names.wasm \
+		node --test tests/wasm_scan_test.mjs
 endif
 else
 # The tests of the build that run the program: the build is made first if
@@ -151,6 +163,11 @@ package:
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),
 # the terminal and its style.
+# asyncify, with the block scans kept functions of their own, as CMake
+# keeps them in the .wasm.
+asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
+	--pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
+
 node_modules: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	touch node_modules
@@ -158,8 +175,7 @@ node_modules: package.json package-lock.json
 web: node_modules
 	$(MAKE) --no-print-directory build TARGET=wasi
 	mkdir -p build/web
-	wasm-opt -O2 --asyncify --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
-		build/release-wasi/personal-details.wasm -o build/web/personal-details-asyncify.wasm
+	wasm-opt $(asyncify) build/release-wasi/personal-details.wasm -o build/web/personal-details-asyncify.wasm
 	node web/build_page.mjs build/release-wasi/personal-details.wasm \
 		build/web/personal-details-asyncify.wasm build/web/personal-details.html
 
