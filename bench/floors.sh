@@ -3,10 +3,12 @@
 # run.sh has made the large inputs in the native program's bench folder:
 # the program `< file` against `dd bs=128K` (and its SSE2 build, without
 # the run-time choice of AVX2, beside it), through a pipe from another core
-# against `cat | cat`, and the .wasm under Node against the native program
-# and against a WASI module that only reads. Each round runs every command
-# once, in a shuffled order, and takes each ratio within the round; the
-# table shows the median of the rounds' ratios.
+# against `cat | cat`, against a reader that only reads (pipe_reader.c) and
+# against one that copies nothing (pipe_splicer.c), and the .wasm under
+# Node against the native program and against a WASI module that only
+# reads. Each round runs every command once, in a shuffled order, and takes
+# each ratio within the round; the table shows the median of the rounds'
+# ratios, and the targets below it whether each is met.
 #   bench/floors.sh PROGRAM SSE2_PROGRAM WASM [ROUNDS]
 set -euo pipefail
 
@@ -25,6 +27,9 @@ cd "$(dirname "$program")/bench"
 
 clang --target=wasm32-wasi -O2 -o read-only.wasm "$here/read_only.c" ||
     fail "the WASI module that only reads does not build"
+for floor in pipe_reader pipe_splicer; do
+    cc -O2 -o "$floor" "$here/$floor.c" || fail "$floor.c does not build"
+done
 
 # Two cores of those this run may use: the pipe's writer on the first, its
 # reader on the second; everything else on the second, Node on both.
@@ -40,7 +45,7 @@ writer=${cores[0]}
 reader=${cores[1]:-${cores[0]}}
 [ "$writer" != "$reader" ] || echo "bench: one core only: the pipe's writer and reader share it" >&2
 
-names=(program sse2 dd pipe cat-cat wasm read-only)
+names=(program sse2 dd pipe cat-cat wasm read-only pipe-reader pipe-splicer)
 commands_for() { # INPUT: the commands, in the order of `names`
     printf '%s\n' \
         "taskset -c $reader $program < $1" \
@@ -49,13 +54,16 @@ commands_for() { # INPUT: the commands, in the order of `names`
         "taskset -c $writer cat $1 | taskset -c $reader $program" \
         "taskset -c $writer cat $1 | taskset -c $reader cat" \
         "taskset -c $writer,$reader $launcher $wasm < $1" \
-        "taskset -c $writer,$reader $launcher read-only.wasm < $1"
+        "taskset -c $writer,$reader $launcher read-only.wasm < $1" \
+        "taskset -c $writer cat $1 | taskset -c $reader ./pipe_reader" \
+        "taskset -c $writer cat $1 | taskset -c $reader ./pipe_splicer"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 rows=()
+declare -A worst=() # each column's highest ratio over the inputs
 for input in blank-lines long-name long-number long-height; do
     [ -f $input.txt ] || fail "$input.txt is missing: run bench/run.sh first"
     mapfile -t commands < <(commands_for $input.txt)
@@ -78,10 +86,14 @@ for input in blank-lines long-name long-number long-height; do
         ratios[pipe]+="$(ratio "${seconds[3]}" "${seconds[4]}") "
         ratios[native]+="$(ratio "${seconds[5]}" "${seconds[0]}") "
         ratios[reading]+="$(ratio "${seconds[5]}" "${seconds[6]}") "
+        ratios[pipe-reader]+="$(ratio "${seconds[3]}" "${seconds[7]}") "
+        ratios[pipe-splicer]+="$(ratio "${seconds[3]}" "${seconds[8]}") "
     done
     row="| $input"
-    for column in file sse2 pipe native reading; do
-        row+=" | $(tr ' ' '\n' <<<"${ratios[$column]}" | grep . | median | xargs printf '%.2f')"
+    for column in file sse2 pipe pipe-reader pipe-splicer native reading; do
+        shown=$(tr ' ' '\n' <<<"${ratios[$column]}" | grep . | median | xargs printf '%.2f')
+        row+=" | $shown"
+        worst[$column]=$(awk -v a="${worst[$column]:-0}" -v b="$shown" 'BEGIN { print (b > a ? b : a) }')
     done
     rows+=("$row |")
     unset ratios
@@ -89,6 +101,16 @@ done
 
 echo "Long answers of $(numfmt --to=iec "$(stat -c %s long-name.txt)") bytes against their floors: the median of $rounds interleaved rounds' ratios (cores $writer and $reader)."
 echo
-echo "| input | \`< file\` / dd bs=128K | SSE2 alone / dd | pipe from another core / \`cat \| cat\` | WASI under Node / native | WASI / a WASI module that only reads |"
-echo "|---|---|---|---|---|---|"
+echo "| input | \`< file\` / dd bs=128K | SSE2 alone / dd | pipe from another core / \`cat \| cat\` | pipe / a reader that only reads | pipe / a reader that copies nothing | WASI under Node / native | WASI / a WASI module that only reads |"
+echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+
+# The targets, each against the floor that holds for it, on every input.
+echo
+for target in "file 1.25 \`< file\` at most 1.25 times dd" \
+    "pipe-reader 1.10 a pipe at most 1.1 times the reader that only reads" \
+    "reading 1.30 WASI at most 1.3 times the module that only reads"; do
+    read -r column most said <<<"$target"
+    met=$(awk -v a="${worst[$column]}" -v b="$most" 'BEGIN { print (a <= b ? "met" : "not met") }')
+    echo "- $said: $met (at most ${worst[$column]})"
+done
