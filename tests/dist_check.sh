@@ -188,8 +188,8 @@ web_archive() {
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
     PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
-        fail "the browser test fails with $folder's page; its log ends:
-$(tail -n 30 "$work/web.log")"
+        fail "the browser test fails with $folder's page; what failed:
+$(grep -A 40 '^ *not ok' "$work/web.log")"
 }
 
 source_archive() {
