@@ -1,5 +1,6 @@
 # Runs checks as jobs side by side, as many at once as the cores allow.
-# Sourced by .ci/run and `make check`, which name the jobs, then run them:
+# Sourced by tests/checks.sh (for .ci/run and `make check`), which names
+# the jobs, then runs them:
 #   job NAME CORES AFTER COMMAND
 #   run_jobs
 # CORES: what the job may use, given to it as JOBS (what make and ctest
@@ -19,7 +20,7 @@ declare -A pid_job=()
 jobs_cores=${CHECKS_CORES:-$(nproc)} # CHECKS_CORES: as if the machine had that many
 jobs_logs=build/checks
 jobs_begun=$EPOCHREALTIME
-# Phases that ran before the jobs, for the table: name and minutes.
+# Phases that ran before the jobs, for the table: name and seconds.
 declare -a jobs_noted=()
 
 job() { # NAME CORES AFTER COMMAND
