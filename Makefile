@@ -57,8 +57,7 @@ ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 # the program are built natively, in TEST_DIR-program, against the .wasm
 # through the launcher; then the optimised .wasm of `make build`, and the
 # page's asyncify of it, are checked to keep their block scans functions
-# of their own. Elsewhere the units and
-# the runs are one build.
+# of their own. Elsewhere the units and the runs are one build.
 ifeq ($(system),wasi)
 runs_dir := $(TEST_DIR)-program
 configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
@@ -79,8 +78,7 @@ ifneq ($(runs_dir),$(TEST_DIR))
 	$(call ctest,$(runs_dir))
 endif
 ifeq ($(system),wasi)
-	$(call configure,release,build/release-wasi)
-	$(call build_folder,build/release-wasi)
+	$(MAKE) --no-print-directory build
 	wasm-opt $(asyncify) -g build/release-wasi/personal-details.names.wasm -o $(TEST_DIR)/asyncify.names.wasm
 	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
 		node --test tests/wasm_scan_test.mjs
@@ -160,14 +158,14 @@ package:
 	cd $(package_dir)/personal-details-$(version) && $(package_build)
 	mv $(package_dir)/*.deb $(package_dir)/*.buildinfo $(package_dir)/*.changes build/
 
-# The page: build/web/personal-details.html, one file with the program (as
-# built for WASI, and transformed by asyncify for browsers without JSPI),
-# the terminal and its style.
-# asyncify, with the block scans kept functions of their own, as CMake
-# keeps them in the .wasm.
+# asyncify, for the page, with the block scans kept functions of their
+# own, as CMake keeps them in the .wasm.
 asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
 	--pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
 
+# The page: build/web/personal-details.html, one file with the program (as
+# built for WASI, and transformed by asyncify for browsers without JSPI),
+# the terminal and its style.
 node_modules: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	touch node_modules

@@ -98,7 +98,7 @@ npm_package_passes() {
         fail "the npm package's personal-details under Debian's Node does not give the worked example's report"
     make test TARGET=wasi TESTED_PROGRAM="$program" >"$work/suite.log" 2>&1 ||
         fail "the suite fails with the npm package under Debian's Node $node_version; its log ends:
-    $(tail -n 30 "$work/suite.log")"
+$(tail -n 30 "$work/suite.log")"
 }
 
 parts=("$@")

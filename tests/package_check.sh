@@ -3,8 +3,8 @@
 # platforms.txt with a Debian architecture; native alone by default). With
 # native, for the tree's own build: the man page renders without warnings,
 # `make install` puts the program and the page in place, and the program is
-# hardened. For each: the .deb carries them with dependencies that dpkg-shlibdeps computed,
-# lintian (pedantic) finds nothing, the packaged program is hardened and
+# hardened. For each: the .deb carries them with dependencies that
+# dpkg-shlibdeps computed, lintian (pedantic) finds nothing, the packaged program is hardened and
 # gives the worked example's report (under qemu-user for another
 # processor, with that processor's Debian C library), and a second build of
 # every package from a copy of the tree at another path, later and under
