@@ -261,50 +261,54 @@ inline const bool processor_has_avx2 = [] {
 #endif
 
 #if defined(__wasm_simd128__)
-// Four 16-byte vectors a step, as with SSE2; white space by the same
-// look-up as with AVX2 (the low half-byte taken first, since a swizzle
-// looks up 0 only for indices of 16 and more).
+// Four 16-byte vectors a step, as with SSE2. Each byte is turned into one
+// that is zero exactly when it is a member of the class, by operations that
+// V8 makes one instruction each on x86 (its swizzle takes three): a block
+// is all members when the OR of the four has no byte set, and has none when
+// their unsigned minimum has every byte set.
 struct wasm_simd_scan {
     static constexpr std::size_t block_size = 64;
 
     template <byte_class kind>
-    static v128_t members_of(v128_t bytes)
+    static v128_t zero_for_members(v128_t bytes)
     {
         if constexpr (kind == byte_class::white_space) {
-            const v128_t white_space_by_low_half
-                = wasm_i8x16_make(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
-            const v128_t low_half = wasm_v128_and(bytes, wasm_i8x16_splat(0x0F));
-            return wasm_i8x16_eq(wasm_i8x16_swizzle(white_space_by_low_half, low_half), bytes);
+            // A space, or '\t' to '\r': 0 to 4 above '\t', saturated to 0.
+            const v128_t above_tab = wasm_i8x16_sub(bytes, wasm_i8x16_splat('\t'));
+            return wasm_u8x16_min(wasm_v128_xor(bytes, wasm_i8x16_splat(' ')),
+                wasm_u8x16_sub_sat(above_tab, wasm_i8x16_splat(4)));
         } else if constexpr (kind == byte_class::digit) {
-            return wasm_u8x16_lt(
-                wasm_i8x16_sub(bytes, wasm_i8x16_splat('0')), wasm_i8x16_splat(10));
+            return wasm_u8x16_sub_sat(
+                wasm_i8x16_sub(bytes, wasm_i8x16_splat('0')), wasm_i8x16_splat(9));
         } else {
-            return wasm_i8x16_eq(bytes, wasm_i8x16_splat('0'));
+            return wasm_v128_xor(bytes, wasm_i8x16_splat('0'));
         }
     }
 
-    static std::uint64_t mask(v128_t marked)
+    // One bit a byte of the members.
+    static std::uint64_t members_mask(v128_t zero_for_members)
     {
-        return static_cast<std::uint16_t>(wasm_i8x16_bitmask(marked));
+        return static_cast<std::uint16_t>(
+            wasm_i8x16_bitmask(wasm_i8x16_eq(zero_for_members, wasm_i8x16_splat(0))));
     }
 
     template <byte_class kind, bool members>
     static std::size_t run_in_block(const char* block)
     {
-        v128_t marked[4];
+        v128_t zero[4];
         for (std::size_t i = 0; i < 4; ++i)
-            marked[i] = members_of<kind>(wasm_v128_load(block + 16 * i));
+            zero[i] = zero_for_members<kind>(wasm_v128_load(block + 16 * i));
         if constexpr (members) {
-            if (wasm_i8x16_all_true(wasm_v128_and(
-                    wasm_v128_and(marked[0], marked[1]), wasm_v128_and(marked[2], marked[3]))))
+            if (!wasm_v128_any_true(
+                    wasm_v128_or(wasm_v128_or(zero[0], zero[1]), wasm_v128_or(zero[2], zero[3]))))
                 return block_size;
         } else {
-            if (!wasm_v128_any_true(wasm_v128_or(
-                    wasm_v128_or(marked[0], marked[1]), wasm_v128_or(marked[2], marked[3]))))
+            if (wasm_i8x16_all_true(wasm_u8x16_min(
+                    wasm_u8x16_min(zero[0], zero[1]), wasm_u8x16_min(zero[2], zero[3]))))
                 return block_size;
         }
-        const std::uint64_t found = mask(marked[0]) | mask(marked[1]) << 16 | mask(marked[2]) << 32
-            | mask(marked[3]) << 48;
+        const std::uint64_t found = members_mask(zero[0]) | members_mask(zero[1]) << 16
+            | members_mask(zero[2]) << 32 | members_mask(zero[3]) << 48;
         return first_stop(members ? ~found : found);
     }
 
