@@ -22,7 +22,7 @@ launcher=$here/../cmake/wasi-run.mjs
 program=$(realpath "$1")
 sse2=$(realpath "$2")
 wasm=$(realpath "$3")
-rounds=${4:-7}
+rounds=${4:-11}
 cd "$(dirname "$program")/bench"
 
 clang --target=wasm32-wasi -O2 -o read-only.wasm "$here/read_only.c" ||
