@@ -289,9 +289,10 @@ apt_repository_passes() {
 
     make_repository "$key" "$served/repository"
     well_made "$served/repository" "$key"
-    # Again, with the same packages: the same bytes, but for the signatures'
-    # time.
+    # Again, with the same packages, a second later: the same bytes, but
+    # for the signatures' time.
     cp -a "$served/repository" "$work/first"
+    sleep 1
     make_repository "$key" "$served/repository"
     well_made "$served/repository" "$key"
     diff -r --exclude=InRelease --exclude=Release.gpg "$work/first" "$served/repository" >&2 ||
@@ -373,6 +374,7 @@ apt_repository_passes() {
     [ ! -e "$next/build/dist" ] || fail "make dist with SIGNING_KEY=personal-details makes the release"
     make -C "$next" dist SIGNING_KEY="$key" >"$work/next.log" 2>&1 ||
         fail "make dist of $next_version did not succeed: $(tail -n 20 "$work/next.log")"
+    [ -f "$next/build/dist/SHA256SUMS.asc" ] || fail "make dist with SIGNING_KEY writes no SHA256SUMS.asc"
     make_repository "$key" "$served/repository" "$next"
 
     # Its SHA256SUMS, checked as the README has it, with the repository's key.
