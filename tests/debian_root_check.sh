@@ -19,9 +19,9 @@
 #   other architectures' packages downloaded by apt from their indexes, in
 #   the amd64 root. apt refusing, and installing nothing from, a repository
 #   whose key is missing, signed by another key, whose InRelease, Release or
-#   Packages changed by a byte, or with no signature; a download cut off by
-#   the server stopping, then done again once it is back, with nothing half
-#   installed. `make repository` refusing without a key, in one line, and
+#   Packages changed by a byte, or with no signature, and a package changed
+#   by a byte; a download cut off by the server stopping, then done again
+#   once it is back, with nothing half installed. `make repository` refusing without a key, in one line, and
 #   giving the same indexes a second time; the signed SHA256SUMS of
 #   `make dist` passing gpgv with the repository's key, and failing once a
 #   byte of it has changed.
@@ -307,7 +307,7 @@ apt_repository_passes() {
 
     # The repositories apt refuses: each is the good one, changed.
     make_repository "$other_key" "$served/other-key"
-    for folder in inrelease-changed release-changed packages-changed unsigned; do
+    for folder in inrelease-changed release-changed packages-changed unsigned package-changed; do
         cp -a "$served/repository" "$served/$folder"
     done
     change_byte "$served/inrelease-changed/dists/stable/InRelease" \
@@ -317,6 +317,7 @@ apt_repository_passes() {
     change_byte "$served/packages-changed/dists/stable/main/binary-amd64/Packages"
     change_byte "$served/packages-changed/dists/stable/main/binary-amd64/Packages.gz"
     rm "$served/unsigned/dists/stable/InRelease" "$served/unsigned/dists/stable/Release.gpg"
+    change_byte "$served/package-changed/pool/main/p/personal-details/personal-details_${version}_amd64.deb"
 
     start_server
     amd64_root=$(unpacked_root amd64)
@@ -337,6 +338,16 @@ apt_repository_passes() {
         ! compgen -G "$amd64_root/var/lib/apt/lists/127.0.0.1*" >/dev/null ||
             fail "apt keeps the indexes of $folder"
     done
+
+    # The indexes intact, the package changed by a byte.
+    add_source "$amd64_root" package-changed
+    apt_in "$amd64_root" update >"$work/update.log" 2>&1 || fail "apt-get update fails: $(cat "$work/update.log")"
+    ! apt_in "$amd64_root" install -y personal-details >"$work/install.log" 2>&1 ||
+        fail "apt-get install installs a package changed by a byte"
+    grep -q 'Hash Sum mismatch' "$work/install.log" ||
+        fail "apt-get install does not say Hash Sum mismatch for a package changed by a byte: $(cat "$work/install.log")"
+    not_installed "$amd64_root" "changed by a byte"
+    apt_in "$amd64_root" clean
 
     # The download cut off in the middle by the server stopping, then done
     # again once the server is back.
