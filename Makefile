@@ -189,10 +189,9 @@ test-web: web build
 dist:
 	dist/make_archives.sh
 
-# The apt repository of the packages in build/dist/, added to those in its
-# pool, signed with SIGNING_KEY (a fingerprint, in GNUPGHOME's keys).
-REPOSITORY ?= build/repository
-
+# The apt repository of the packages in build/dist/, in build/repository/
+# or the folder REPOSITORY names, added to those already in its pool,
+# signed with SIGNING_KEY (a fingerprint, of a key in GNUPGHOME's home).
 repository:
 	dist/make_repository.sh $(REPOSITORY)
 
