@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist web test-web lint clean
+.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web lint clean
 
 # The platform that `build`, `run`, `test`, `standalone` and `package` are
 # for: a row of platforms.txt, native (this machine) by default. The others
@@ -152,11 +152,13 @@ endif
 
 package_dir = build/package$(platform)
 
+# `make dist` builds the packages too: a build of one processor's package
+# holds its folder's lock, so that two of them take turns.
 package:
-	rm -rf $(package_dir)
-	dist/copy_source.sh $(package_dir)/personal-details-$(version)
-	cd $(package_dir)/personal-details-$(version) && $(package_build)
-	mv $(package_dir)/*.deb $(package_dir)/*.buildinfo $(package_dir)/*.changes build/
+	$(call locked,$(package_dir)) sh -c 'rm -rf $(package_dir) && \
+		dist/copy_source.sh $(package_dir)/personal-details-$(version) && \
+		(cd $(package_dir)/personal-details-$(version) && $(package_build)) && \
+		mv $(package_dir)/*.deb $(package_dir)/*.buildinfo $(package_dir)/*.changes build/'
 
 # asyncify, for the page, with the block scans kept functions of their
 # own, as CMake keeps them in the .wasm.
@@ -182,9 +184,16 @@ web: node_modules
 test-web: web build
 	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs
 
-# build/dist/: an archive for each platform, the source's and SHA256SUMS.
+# build/dist/: an archive for each platform, the source's, the Debian
+# packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.
 dist:
 	dist/make_archives.sh
+
+# The apt repository of the packages in build/dist/, in build/repository/
+# or the folder REPOSITORY names, added to those already in its pool,
+# signed with SIGNING_KEY (a fingerprint, of a key in GNUPGHOME's home).
+repository:
+	dist/make_repository.sh $(REPOSITORY)
 
 clean:
 	rm -rf build

@@ -6,8 +6,10 @@
 # WASI a .tar.gz of the .wasm, its launcher for Node, the README and the
 # licence, and the npm package of the same; for the browser
 # a .zip of the page, the README and the licence; the source as a .tar.gz;
-# and SHA256SUMS for them all. The bytes depend only on the tree: every file in the archives has the date of the newest changelog
-# entry, owner root, mode 644 or 755, and a fixed place.
+# the Debian package of each Debian architecture, as `make package` builds
+# it; and SHA256SUMS for them all. The bytes depend only on the tree: every file in the archives has the date of the newest changelog
+# entry, owner root, mode 644 or 755, and a fixed place. With SIGNING_KEY
+# (dist/signing.sh), SHA256SUMS.asc beside them, its signature.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +27,8 @@ for target in $linux; do
 done
 for tool in cmake:cmake g++:g++ "${cross_compilers[@]}" \
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
-    clang:clang wasm-ld-14:lld-14 wasm-opt:binaryen node:nodejs npm:npm zip:zip dpkg-parsechangelog:dpkg-dev; do
+    clang:clang wasm-ld-14:lld-14 wasm-opt:binaryen node:nodejs npm:npm zip:zip dpkg-parsechangelog:dpkg-dev \
+    dpkg-buildpackage:dpkg-dev dh:debhelper; do
     command -v "${tool%%:*}" >/dev/null ||
         fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
 done
@@ -33,6 +36,10 @@ for file in /usr/lib/wasm32-wasi/libc.a:wasi-libc /usr/lib/llvm-14/lib/wasm32-wa
     /usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a:libclang-rt-14-dev-wasm32; do
     [ -e "${file%%:*}" ] || fail "${file%%:*} is missing: install the Debian package ${file##*:}"
 done
+
+# A key named to sign with is checked before anything is built.
+source dist/signing.sh
+[ -z "${SIGNING_KEY:-}" ] || check_signing_key
 
 version=$(dpkg-parsechangelog -S Version)
 epoch=$(dpkg-parsechangelog -S Timestamp)
@@ -64,15 +71,18 @@ zip_folder() { # FOLDER FILE...: build/dist/FOLDER.zip of those files, from insi
     (cd "$stage" && TZ=UTC zip -q -X -9 "../dist/$folder.zip" "$folder/" "${@/#/$folder/}")
 }
 
-# Every platform's program as the archives ship it, and the page, built at
-# once as the cores allow (JOBS, or all of them), each quietly with a log of
-# its own; the first that fails stops the others.
+# Every platform's program as the archives ship it, the page and the
+# packages, built at once as the cores allow (JOBS, or all of them), each
+# quietly with a log of its own; the first that fails stops the others.
 builds() {
     local target
     for target in $linux windows wasi; do
         echo "standalone TARGET=$target"
     done
     echo web
+    for target in $linux; do
+        [ "$(dist/platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
+    done
 }
 builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
     make {} JOBS=1 >"$log" 2>&1 && exit
@@ -139,6 +149,15 @@ folder=$(dist/platforms.sh folder source "$version")
 dist/copy_source.sh "$stage/$folder"
 tar_gz "$folder"
 
-(cd "$dist" && sha256sum -- *.tar.gz *.tgz *.zip > SHA256SUMS)
+for package in $(dist/platforms.sh packages "$version"); do
+    cp "build/$package" "$dist/"
+done
+
+(cd "$dist" && sha256sum -- *.tar.gz *.tgz *.zip *.deb > SHA256SUMS)
 rm -rf "$stage"
+if [ -n "${SIGNING_KEY:-}" ]; then
+    sign_detached "$dist/SHA256SUMS" "$dist/SHA256SUMS.asc"
+else
+    echo "dist: SHA256SUMS is not signed: set SIGNING_KEY=<fingerprint> to sign it" >&2
+fi
 ls "$dist"

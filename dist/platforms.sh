@@ -6,7 +6,9 @@
 #                                       here: qemu-user on its processor model; empty for native
 #   platforms.sh folder KIND VERSION    the folder that an archive unpacks to: KIND is a
 #                                       target, web (the page) or source
-#   platforms.sh downloads VERSION      every file of a release, in the Download table's order
+#   platforms.sh downloads VERSION      every archive of a release, in the Download table's order
+#   platforms.sh packages VERSION       the release's Debian packages, one for each Linux
+#                                       target with a Debian architecture
 #   platforms.sh readme-tables VERSION  the Download and Platforms tables of doc/platforms.md
 set -euo pipefail
 table=$(dirname "${BASH_SOURCE[0]}")/../platforms.txt
@@ -58,6 +60,14 @@ downloads() { # VERSION
     echo "personal-details-$1.tgz" # the npm package, named as npm pack names it
 }
 
+packages() { # VERSION
+    local target arch
+    for target in $(targets linux); do
+        arch=$(fact "$target" debian)
+        [ "$arch" = - ] || echo "personal-details_$1_$arch.deb"
+    done
+}
+
 targets() { # [SYSTEM]
     rows | awk -F'\t' -v wanted="${1:-}" 'NR > 1 && (wanted == "" || $2 == wanted) { print $1 }'
 }
@@ -101,7 +111,8 @@ targets) targets "${2:-}" ;;
 emulator) emulator "$2" ;;
 folder) folder "$2" "$3" ;;
 downloads) downloads "$2" ;;
+packages) packages "$2" ;;
 readme-tables) readme_tables "$2" ;;
-'' | -*) echo "usage: $0 targets [SYSTEM] | TARGET COLUMN... | emulator TARGET | folder KIND VERSION | downloads VERSION | readme-tables VERSION" >&2 && exit 2 ;;
+'' | -*) echo "usage: $0 targets [SYSTEM] | TARGET COLUMN... | emulator TARGET | folder KIND VERSION | downloads VERSION | packages VERSION | readme-tables VERSION" >&2 && exit 2 ;;
 *) fact "$@" ;;
 esac

@@ -5,7 +5,8 @@
 # - ci, for .ci/run: every check. Each platform's suite; sanitize, fuzz and
 #   lint; the archives made once, then each checked as shipped, its
 #   platform's runs of the program against it; the packages, each built and
-#   checked on its own; the clean Debian roots; the benchmark last, alone.
+#   checked on its own; the clean Debian roots, with the apt repository;
+#   the benchmark last, alone.
 # PHASE=SECONDS, for a phase that ran before (the installs), goes into the
 # table at the end.
 #   tests/checks.sh quick|ci [PHASE=SECONDS...]
@@ -67,6 +68,9 @@ job dist-reproducible 4 "build dist" "tests/dist_check.sh reproducible"
 job debian-root-native 1 "package-native" "tests/debian_root_check.sh native"
 job debian-root-i686 1 "package-i686" "tests/debian_root_check.sh i686"
 job debian-root-npm 2 "dist-npm" "tests/debian_root_check.sh npm"
+# The release's packages through apt; the next version's release is made
+# with its cores.
+job debian-root-apt 4 "build dist" "tests/debian_root_check.sh apt"
 
 # It times itself against its floors: with the machine to itself.
 job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M"

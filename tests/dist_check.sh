@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release that `make dist` leaves in build/dist/, in parts, each
 # as it is shipped. Every part first checks that build/dist holds exactly
-# the files expected, with SHA256SUMS that `sha256sum -c` accepts. Then:
+# the files expected, the archives and the Debian packages, with SHA256SUMS
+# that `sha256sum -c` accepts. Then:
 # - TARGET (a Linux row of platforms.txt): its archive holds one folder
 #   with exactly its files; the program is statically linked (a static PIE,
 #   bound at once, where there is one), with read-only relocations, and
@@ -36,11 +37,14 @@ if ((${#parts[@]} == 0)); then
     parts=($linux windows wasi npm web source reproducible)
 fi
 mapfile -t archives < <(dist/platforms.sh downloads "$version")
+mapfile -t packages < <(dist/platforms.sh packages "$version")
 
-[ "$(ls "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" | LC_ALL=C sort)" ] ||
+# SHA256SUMS.asc is there once the release is signed (SIGNING_KEY).
+[ "$(LC_ALL=C ls --ignore=SHA256SUMS.asc "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" "${packages[@]}" | LC_ALL=C sort)" ] ||
     fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
 (cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
-[ "$(wc -l < "$dist/SHA256SUMS")" = "${#archives[@]}" ] || fail "SHA256SUMS has not one line per archive"
+[ "$(wc -l < "$dist/SHA256SUMS")" = "$((${#archives[@]} + ${#packages[@]}))" ] ||
+    fail "SHA256SUMS has not one line per archive and package"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -209,7 +213,8 @@ reproducible() {
     (umask 077 && make -C "$work/elsewhere/source" dist build TARGET=windows) >"$work/elsewhere.log" 2>&1 ||
         fail "the second make dist did not succeed; its log ends:
 $(tail -n 30 "$work/elsewhere.log")"
-    for file in "${archives[@]/#/$dist/}" $dist/SHA256SUMS build/release-windows/personal-details.exe; do
+    for file in "${archives[@]/#/$dist/}" "${packages[@]/#/$dist/}" $dist/SHA256SUMS \
+        build/release-windows/personal-details.exe; do
         cmp "$file" "$work/elsewhere/source/$file" || fail "$file is not reproducible"
     done
 }
