@@ -103,9 +103,9 @@ session start_on_terminal(
 session start_with_full_output();
 
 // What a running program has taken so far: user and system time, and how
-// many times its main thread has gone to sleep, which a wait does once and
-// a poll with a timeout once each time. NaN and -1 once it has ended. Not
-// on Windows.
+// many times its main thread has gone to sleep (as Linux counts them in
+// /proc), which a wait does once and a poll with a timeout once each time.
+// NaN and -1 once it has ended. Not on Windows.
 struct program_usage {
     double processor_seconds;
     long long sleeps;
