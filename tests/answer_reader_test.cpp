@@ -169,4 +169,90 @@ TEST(AnswerReader, RoundsDecimalsToTheNearestFloat)
     EXPECT_EQ(bits_of("0.1"), 0x3DCCCCCDU);
 }
 
+// What a decimal or an integer followed by a word reads as: the value as
+// the report shows it, then the word, which is there only if the number's
+// digits were all taken.
+std::string read_then_word(const std::string& text, bool decimal)
+{
+    read_from(text + " Ann");
+    std::string shown;
+    if (decimal) {
+        float value = -1;
+        read_decimal(value);
+        char into[fixed_notation_size];
+        shown = fixed_notation(value, into);
+    } else {
+        std::int32_t value = -1;
+        read_integer(value);
+        shown = std::to_string(value);
+    }
+    return shown + " " + word();
+}
+
+// An exponent is taken only up to a cap, so that it and the counts of the
+// digits that move it add up within 64 bits: at and past int64's and
+// uint64's limits, with or without a sign and beside such digits, a value
+// is still past any float, and all its digits are taken.
+TEST(AnswerReader, TakesExponentsAtTheLimitsOf64Bits)
+{
+    const std::string ones(130, '1');
+    const std::string zeros(130, '0');
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        { "1e9223372036854775807", "inf" }, // 2^63 - 1
+        { "1e+9223372036854775807", "inf" },
+        { "1e9223372036854775806", "inf" },
+        { "1e9223372036854775808", "inf" }, // 2^63
+        { "1e9223372036854775809", "inf" },
+        { "1e-9223372036854775807", "0.000000" },
+        { "1e-9223372036854775808", "0.000000" }, // -2^63
+        { "1e-9223372036854775809", "0.000000" },
+        { "-1e9223372036854775808", "-inf" },
+        { "-1e-9223372036854775808", "-0.000000" },
+        { "1e18446744073709551615", "inf" }, // 2^64 - 1
+        { "1e18446744073709551616", "inf" }, // 2^64, which wraps to 0
+        { "1e18446744073709551617", "inf" },
+        { "1e-18446744073709551617", "0.000000" },
+        { "1e92233720368547758070000", "inf" }, // digits past the limit
+        { "1e-92233720368547758080000", "0.000000" },
+        { "1e00000000009223372036854775807", "inf" }, // zeros before it
+        { "1e-0000000009223372036854775808", "0.000000" },
+        { "123e9223372036854775807", "inf" }, // whole digits add to it
+        { "123.456e9223372036854775805", "inf" },
+        { ones + "e9223372036854775807", "inf" }, // and digits past those kept
+        { ones + ".5e9223372036854775807", "inf" },
+        { "1000e-9223372036854775808", "0.000000" }, // against it
+        { ones + "e-9223372036854775808", "0.000000" },
+        { "0.001e-9223372036854775808", "0.000000" }, // a fraction's zeros take from it
+        { "0." + zeros + "1e-9223372036854775808", "0.000000" },
+        { ".5e-9223372036854775808", "0.000000" },
+        { "0.001e9223372036854775807", "inf" }, // against it
+        { "0." + zeros + "1e9223372036854775807", "inf" },
+        { "1e2305843009213693951", "inf" }, // the cap, 2^61, and around it
+        { "1e2305843009213693952", "inf" },
+        { "0.001e2305843009213693952", "inf" },
+        { "1e-2305843009213693952", "0.000000" },
+        { "1000e-2305843009213693953", "0.000000" },
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(read_then_word(row.text, true), std::string(row.shown) + " Ann") << row.text;
+
+    // The same digits as an integer saturate.
+    const struct {
+        const char* text;
+        const char* shown;
+    } integers[] = {
+        { "9223372036854775807", "2147483647" },
+        { "9223372036854775808", "2147483647" },
+        { "-9223372036854775808", "-2147483648" },
+        { "-9223372036854775809", "-2147483648" },
+        { "18446744073709551616", "2147483647" },
+        { "-18446744073709551617", "-2147483648" },
+    };
+    for (const auto& row : integers)
+        EXPECT_EQ(read_then_word(row.text, false), std::string(row.shown) + " Ann") << row.text;
+}
+
 } // namespace

@@ -127,6 +127,70 @@ TEST(Dialogue, WaitingForAnAnswerTakesNoProcessorTime)
     EXPECT_LT(run.processor_seconds, 1.0);
     EXPECT_GE(run.processor_seconds, 0.0);
 }
+
+// Each way the program can wait: for input from a pipe or a terminal, each
+// blocking or not, and for room in a full output pipe that doesn't block.
+enum class waiting_on { pipe, nonblocking_pipe, terminal, nonblocking_terminal, full_output };
+
+struct waiting_case {
+    const char* label;
+    waiting_on way;
+};
+
+void PrintTo(const waiting_case& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+// Whether the program comes to a second in which it takes less than a
+// tenth of a second of the processor and sleeps fewer than 20 times, within
+// the patience. A program that has started and waits does both. One that
+// polls again and again does neither, unless a loaded machine gives it less
+// than a tenth of a core throughout; one that polls with a timeout of less
+// than 50 ms sleeps more often.
+bool comes_to_rest(const session& run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (program_usage before = usage_so_far(run); std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const program_usage after = usage_so_far(run);
+        if (after.processor_seconds - before.processor_seconds < 0.1 && after.sleeps >= 0
+            && after.sleeps - before.sleeps < 20)
+            return true;
+        before = after;
+    }
+    return false;
+}
+
+class Waiting : public testing::TestWithParam<waiting_case> { };
+
+TEST_P(Waiting, TakesNoProcessorTime)
+{
+    const waiting_on way = GetParam().way;
+    session run = way == waiting_on::full_output ? start_with_full_output()
+        : way == waiting_on::terminal || way == waiting_on::nonblocking_terminal
+        ? start_on_terminal(false, way == waiting_on::nonblocking_terminal)
+        : start_over_pipes(way == waiting_on::nonblocking_pipe);
+    if (way != waiting_on::full_output) {
+        ASSERT_TRUE(wait_for(run, prompts[0]));
+    }
+    EXPECT_TRUE(comes_to_rest(run));
+    type(run, "7 Ann 20 170 60\n");
+    EXPECT_EQ(finish(run), 0);
+    // After the filler of a full output, and with a terminal's CR LF as LF.
+    std::string seen = run.seen.substr(run.seen.find_first_not_of('#'));
+    for (std::size_t at; (at = seen.find("\r\n")) != std::string::npos;)
+        seen.erase(at, 1);
+    EXPECT_TRUE(seen.ends_with(worked_example_report)) << run.seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, Waiting,
+    testing::Values(waiting_case { "a_pipe", waiting_on::pipe },
+        waiting_case { "a_nonblocking_pipe", waiting_on::nonblocking_pipe },
+        waiting_case { "a_terminal", waiting_on::terminal },
+        waiting_case { "a_nonblocking_terminal", waiting_on::nonblocking_terminal },
+        waiting_case { "a_full_nonblocking_output", waiting_on::full_output }),
+    [](const testing::TestParamInfo<waiting_case>& test) { return test.param.label; });
 #endif
 
 } // namespace

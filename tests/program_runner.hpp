@@ -95,7 +95,22 @@ struct session {
 };
 
 session start_over_pipes(bool nonblocking_input = false); // non-blocking: not on Windows
-session start_on_terminal(bool ignoring_hangups = false); // not on Windows
+session start_on_terminal(
+    bool ignoring_hangups = false, bool nonblocking_input = false); // not on Windows
+// Over pipes, its output a non-blocking pipe that the test has filled with
+// '#' before the start, so that the first prompt has to wait for room. Not
+// on Windows.
+session start_with_full_output();
+
+// What a running program has taken so far: user and system time, and how
+// many times its main thread has gone to sleep (as Linux counts them in
+// /proc), which a wait does once and a poll with a timeout once each time.
+// NaN and -1 once it has ended. Not on Windows.
+struct program_usage {
+    double processor_seconds;
+    long long sleeps;
+};
+program_usage usage_so_far(const session& run);
 
 constexpr std::chrono::seconds patience { 10 };
 

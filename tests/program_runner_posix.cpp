@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <limits>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -154,7 +157,9 @@ program_run run_program(const run_setup& setup)
     return run;
 }
 
-session start_over_pipes(bool nonblocking_input)
+namespace {
+
+session start_on_pipes(bool nonblocking_input, bool full_output)
 {
     int input[2];
     int output[2];
@@ -162,6 +167,12 @@ session start_over_pipes(bool nonblocking_input)
         std::abort();
     if (nonblocking_input)
         fcntl(input[0], F_SETFL, O_NONBLOCK);
+    if (full_output) {
+        fcntl(output[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, '#');
+        while (write(output[1], filler.data(), filler.size()) > 0) { }
+        while (write(output[1], "#", 1) > 0) { } // to the last byte
+    }
     session run;
     run.pid = fork();
     if (run.pid == 0) {
@@ -178,7 +189,19 @@ session start_over_pipes(bool nonblocking_input)
     return run;
 }
 
-session start_on_terminal(bool ignoring_hangups)
+} // namespace
+
+session start_over_pipes(bool nonblocking_input)
+{
+    return start_on_pipes(nonblocking_input, false);
+}
+
+session start_with_full_output()
+{
+    return start_on_pipes(false, true);
+}
+
+session start_on_terminal(bool ignoring_hangups, bool nonblocking_input)
 {
     session run;
     int terminal = -1;
@@ -186,11 +209,30 @@ session start_on_terminal(bool ignoring_hangups)
     if (run.pid == 0) {
         if (ignoring_hangups)
             (void)signal(SIGHUP, SIG_IGN); // as under nohup
+        if (nonblocking_input) // standard output too: the same open terminal
+            fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
         exec_program({});
     }
     run.to_program = terminal;
     run.from_program = terminal;
     return run;
+}
+
+program_usage usage_so_far(const session& run)
+{
+    program_usage usage { std::numeric_limits<double>::quiet_NaN(), -1 };
+    clockid_t clock {};
+    timespec taken {};
+    if (clock_getcpuclockid(run.pid, &clock) == 0 && clock_gettime(clock, &taken) == 0)
+        usage.processor_seconds
+            = static_cast<double>(taken.tv_sec) + static_cast<double>(taken.tv_nsec) / 1e9;
+    std::ifstream status("/proc/" + std::to_string(run.pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        constexpr std::string_view field = "voluntary_ctxt_switches:";
+        if (line.starts_with(field))
+            usage.sleeps = std::stoll(line.substr(field.size()));
+    }
+    return usage;
 }
 
 bool read_more(session& run, std::chrono::steady_clock::time_point deadline)
