@@ -8,8 +8,9 @@
 namespace {
 
 // Output is flushed before every read and at the end of the run, so the
-// most it ever holds is the last prompt and the report: under 400 bytes,
-// with two names of 31 bytes, three numbers of 11 and two heights of 47.
+// most it ever holds is what follows the first prompt when every answer
+// comes in one read, four prompts and the report: under 500 bytes, with
+// two names of 31 bytes, three numbers of 11 and two heights of 47.
 char output[4096];
 std::size_t output_used = 0;
 byte_sink output_sink = write_standard_output;
