@@ -23,6 +23,9 @@ done
 if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
+    # The end-to-end runs against the hardened release program too: a
+    # write past an array can kill it and leave the dev build unharmed.
+    job test-release 2 "" "make build && make test TESTED_PROGRAM=build/release/personal-details"
     job web-units 1 "" "node --test web/line_discipline_test.mjs"
     job jobs-test 1 "" "tests/jobs_test.sh"
     job lint 4 "test-native" "make lint"
