@@ -76,24 +76,180 @@ const cases = [
     { label: 'a narrower terminal: the line rewraps and is still edited in place',
         columns: 12, steps: ['abcdefghijk', { columns: 6 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
         lines: [], screen: ['P:Xabc', 'defghi', 'jk#'] },
+
+    // Marks join the character before them, as the terminal joins them
+    // (at a narrow width, where a cell too many or too few moves the wrap).
+    { label: 'a mark typed between a character and its mark joins the character typed',
+        steps: ['e\u0301x', { key: 'Left' }, { key: 'Left' }, '#'], lines: [], screen: ['P:e#\u0301x'] },
+    { label: 'a narrow character after a wide one takes one cell',
+        columns: 10, steps: ['\u65e5a\u65e5b', { key: 'Left' }, { key: 'Left' }, '#', { key: 'End' }, 'cd'],
+        lines: [], screen: ['P:\u65e5a#\u65e5bc', 'd'] },
+    { label: 'a mark takes no cell, two marks none',
+        columns: 6, steps: ['e\u0301\u0323xyz#'], lines: [], screen: ['P:e\u0301\u0323xyz', '#'] },
+    { label: 'a mark that is typed first joins the prompt',
+        columns: 6, steps: ['\u0301abcd#'], lines: [], screen: ['P:\u0301abcd', '#'] },
+    { label: 'a mark after a tab, or at a row\'s start, has nothing to join and takes a cell',
+        columns: 12, steps: ['\t\u0301abc#', { key: 'Enter' }, '\u0301abcdefghij', { key: 'Home' }, '$'],
+        lines: ['\t\u0301abc#\n'], screen: ['P:      \u0301abc', '#', '$\u0301abcdefghij'] },
+    { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
+        columns: 6, steps: ['ae\u0301bc', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, { key: 'Backspace' }, '#', { key: 'End' }, '$'],
+        lines: [], screen: ['P:a#\u0301bc', '$'] },
+    { label: 'a mark erased leaves the character it joined',
+        columns: 6, steps: ['e\u0301', { key: 'Backspace' }, 'xyz#', { key: 'Home' }, '\u0301', { key: 'Delete' }, '$'],
+        lines: [], screen: ['P:\u0301$xyz', '#'] },
+    { label: 'a mark typed after a motion is drawn with its character',
+        columns: 6, steps: ['abc', { key: 'Left' }, { key: 'Right' }, '\u0301d#'], lines: [], screen: ['P:abc\u0301d', '#'] },
+    { label: 'an emoji sequence joined by ZWJ takes the cells of its emoji',
+        columns: 10, steps: ['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}ab', { key: 'Home' }, { key: 'Delete' }, { key: 'End' }, '#'],
+        lines: [], screen: ['P:\u200d\u{1f469}\u200d\u{1f467}ab#'] },
+    { label: 'widths from Unicode\'s data at the edge of a row: U+10FF narrow, U+1100 wide',
+        columns: 10, steps: ['abcdef\u10ff\u1100#'], lines: [], screen: ['P:abcdef\u10ff', '\u1100#'] },
+
+    // The state a line leaves for the next.
+    { label: 'Ctrl-D sends the line from anywhere in it, and what is typed next goes after it',
+        steps: ['Ann', { key: 'Home' }, { key: 'EndOfInput' }, 'xy', { key: 'Home' }, '#', { key: 'Enter' }],
+        lines: ['Ann', '#xy\n'], screen: ['P:Ann#xy', ''] },
+    { label: 'Backspace and Delete after Ctrl-D leave what was sent',
+        steps: ['Ann', { key: 'EndOfInput' }, { key: 'Backspace' }, { key: 'Delete' }, { key: 'KillLine' }, { key: 'EraseWord' }, 'x'],
+        lines: ['Ann'], screen: ['P:Annx'] },
+    { label: 'after Enter the next line starts at the next row\'s start',
+        steps: ['Ann', { key: 'Enter' }, 'xy', { key: 'Home' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', '#xy'] },
+    { label: 'Ctrl-U across rows erases them',
+        columns: 10, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { key: 'KillLine' }, '#', { key: 'Enter' }],
+        lines: ['#jk\n'], screen: ['P:#jk', ''] },
+    { label: 'Delete at the end of a wrapped line changes nothing',
+        columns: 10, steps: ['abcdefghij', { key: 'Delete' }, '#'], lines: [], screen: ['P:abcdefgh', 'ij#'] },
+    { label: 'Ctrl-W erases leading blanks with the word, and then the blanks',
+        steps: ['  ab', { key: 'EraseWord' }, '#', { key: 'Backspace' }, { key: 'EraseWord' }, '$', { key: 'Enter' }],
+        lines: ['$\n'], screen: ['P:$', ''] },
+    { label: 'Ctrl-W over blanks alone, and at the start',
+        steps: ['ab   ', { key: 'Home' }, { key: 'EraseWord' }, { key: 'End' }, { key: 'EraseWord' }, '#'], lines: [], screen: ['P:#'] },
+    { label: 'Run again: nothing of the line before is left',
+        columns: 10, steps: ['Ann', { key: 'Home' }, { again: true }, 'Bo', { key: 'Home' }, '#'], lines: [], screen: ['P:#Bo'] },
+    { label: 'Run again after Ctrl-D on a wrapped line',
+        columns: 10, steps: ['abcdefghijk', { key: 'EndOfInput' }, { again: true }, 'xy', { key: 'Home' }, '#'],
+        lines: ['abcdefghijk'], screen: ['P:#xy'] },
+    { label: 'a narrower terminal with the cursor on a wrapped character',
+        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { columns: 6 }, '#', { key: 'End' }, '$'],
+        lines: [], screen: ['P:abcd', 'efghij', '#k$'] },
+    { label: 'a narrower terminal with the cursor on the last cell of a row',
+        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { columns: 6 }, '#', { key: 'Home' }, '$'],
+        lines: [], screen: ['P:$abc', 'defghi', '#jk'] },
+    { label: 'output while a wrapped line is typed, the cursor at its start',
+        columns: 10, steps: ['abcdefghijk', { key: 'Home' }, { output: '\nQ:' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'ijk', 'Q:#abcdefg', 'hijk'] },
+    { label: 'output while a line that fills its row is typed',
+        columns: 10, steps: ['abcdefgh', { output: '\nQ:' }, 'x', { key: 'Home' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'Q:#abcdefg', 'hx'] },
 ];
+
+// Each character as the echo shows it: controls of both ranges as ^X, the
+// rest as they are.
+const shownAs = [['\x00', '^@'], ['\x1b', '^['], ['\x1f', '^_'], [' ', ' '], ['~', '~'], ['\x80', '^@'],
+    ['\x85', '^E'], ['\x9b', '^['], ['\x9f', '^_'], ['\u00a0', '\u00a0'], ['\u00ad', '\u00ad']];
+for (const [c, shown] of shownAs) {
+    const code = `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+    cases.push({ label: `${code} shows as ${JSON.stringify(shown)}`, columns: 10,
+        steps: [`abcde${c}f`, { key: 'Home' }, '#', { key: 'Enter' }], lines: [`#abcde${c}f\n`],
+        screen: shown.length === 2 ? [`P:#abcde${shown}`, 'f', ''] : [`P:#abcde${shown}f`, ''] });
+}
+
+// Cases whose screen is the one a terminal shows for the same text, written
+// to it in one piece (`shows`): where the line discipline's cursor and the
+// terminal's must agree.
+const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
+const Enter = { key: 'Enter' };
+const agreeing = [
+    { label: 'tabs stop every 8 columns', steps: ['a\tb\tc', Home, '#', End, '\t$'], shows: 'P:#a\tb\tc\t$' },
+    { label: 'a tab at a row\'s end stops at its last cell', steps: ['abcdefghijklmnop\tx', Home, '#'],
+        shows: 'P:#abcdefghijklmnop\tx' },
+    { label: 'tabs after a row\'s last cell, edited', steps: ['abcdefghijklmnopqr\t\tx', L, '#', L, L, '$', End, '%', Enter],
+        lines: ['abcdefghijklmnopqr\t$\t#x%\n'], shows: 'P:abcdefghijklmnopqr\t$\t#x%\n' },
+    { label: 'tabs on a wrapped row', columns: 10, steps: ['abcdefghijkl\tx\ty', Home, 'z', R, '#'],
+        shows: 'P:za#bcdefghijkl\tx\ty' },
+];
+
+// A line that ends right after a row's last cell, where the terminal's
+// cursor waits to wrap and no motion can put it: there by typing, Right,
+// End, Backspace or Delete, then typed on and edited. At 10 columns after
+// `P:`: lines of one and two rows, ending in a narrow character, a wide
+// one, a mark and a control shown as ^A.
+const rowEnds = [['abcdefgh', 'one row'], ['abcdefghijklmnopqr', 'two rows'], ['abcdef\u65e5', 'one row, a wide character last'],
+    ['abcdefgh\u0301', 'one row, a mark last'], ['abcdef\x01', 'one row, a control last']];
+const reaches = [['typing', []], ['Right', [L, R]], ['End', [Home, End]], ['Backspace', ['z', { key: 'Backspace' }]],
+    ['Delete', ['z', L, { key: 'Delete' }]]];
+for (const [line, ending] of rowEnds) {
+    for (const [how, reach] of reaches) {
+        agreeing.push({ label: `a line that fills ${ending} exactly, its end reached by ${how}, typed on`, columns: 10,
+            steps: [line, ...reach, 'x', L, '#', End, '$', Enter], lines: [`${line}#x$\n`],
+            shows: `P:${line}#x$\n`.replace('\x01', '^A') });
+    }
+}
+// A line that starts right after a row's last cell: after Ctrl-D, and
+// after a prompt as wide as the row.
+agreeing.push(
+    { label: 'a line after Ctrl-D at a row\'s end, typed and erased', columns: 10,
+        steps: ['abcdefgh', { key: 'EndOfInput' }, 'st', Home, '#', End, { key: 'KillLine' }, 'u', { key: 'Backspace' }, 'v', Enter],
+        lines: ['abcdefgh', 'v\n'], shows: 'P:abcdefghv\n' },
+    { label: 'a line after a prompt as wide as the row', columns: 10,
+        steps: [{ output: '\nPrompt 10:' }, 'ab', Home, '#', { key: 'Backspace' }, { key: 'Delete' }, { key: 'Delete' }, 'c', Enter],
+        lines: ['c\n'], shows: 'P:\nPrompt 10:c\n' },
+);
+
+// Every case from the screen's top and below one and two rows of output,
+// where a cursor moved a row too far up shows.
+const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
 
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
 
-async function run({ columns = 20, steps }) {
+function terminalOf(columns) {
     const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true, reflowCursorLine: true });
     terminal.unicode.register(LineDiscipline.unicodeVersion);
     terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+    return terminal;
+}
+
+// The screen, a line each, down to the cursor's row or the last that
+// holds anything.
+function screenOf(terminal) {
+    const buffer = terminal.buffer.active;
+    const screen = [];
+    for (let i = 0; i < buffer.length; ++i)
+        screen.push(buffer.getLine(i).translateToString(true));
+    while (screen.length > buffer.baseY + buffer.cursorY + 1 && screen[screen.length - 1] === '')
+        screen.pop();
+    terminal.dispose();
+    return screen;
+}
+
+// What a terminal shows for `text` written to it in one piece.
+async function shownFor(columns, text) {
+    const terminal = terminalOf(columns);
+    await write(terminal, text);
+    return screenOf(terminal);
+}
+
+// `above`: the program's output before the prompt, as every prompt but the
+// first has; `{ again: true }` is Run again, which clears the terminal and
+// starts the program anew.
+async function run({ columns = 20, above = '', steps }) {
+    const terminal = terminalOf(columns);
     const discipline = LineDiscipline.create(columns);
     const lines = [];
     let interrupt = false;
-    await write(terminal, discipline.output('P:'));
+    await write(terminal, discipline.output(`${above}P:`));
     for (const step of steps) {
         if (interrupt)
             break; // the page stops the program, and with it the line discipline
         if (step.columns) {
             terminal.resize(step.columns, 8);
             discipline.resize(step.columns);
+            continue;
+        }
+        if (step.again) {
+            terminal.reset();
+            discipline.clear();
+            await write(terminal, discipline.output(`${above}P:`));
             continue;
         }
         if (step.output !== undefined) {
@@ -105,26 +261,36 @@ async function run({ columns = 20, steps }) {
         lines.push(...effects.lines);
         interrupt = effects.interrupt;
     }
-    const buffer = terminal.buffer.active;
-    const screen = [];
-    for (let i = 0; i <= buffer.baseY + buffer.cursorY; ++i)
-        screen.push(buffer.getLine(i).translateToString(true));
-    terminal.dispose();
-    return { lines, interrupt, screen };
+    return { lines, interrupt, screen: screenOf(terminal) };
 }
 
 describe('the line discipline', () => {
-    for (const { label, lines, interrupt = false, screen, ...rest } of cases) {
-        it(label, async () => {
-            assert.deepEqual(await run(rest), { lines, interrupt, screen });
-        });
+    for (const [above, rows] of aboves) {
+        const where = rows.length === 0 ? '' : ` (below ${rows.length} of output)`;
+        for (const { label, lines, interrupt = false, screen, ...rest } of cases) {
+            it(label + where, async () => {
+                assert.deepEqual(await run({ ...rest, above }), { lines, interrupt, screen: [...rows, ...screen] });
+            });
+        }
+        for (const { label, lines = [], shows, ...rest } of agreeing) {
+            it(label + where, async () => {
+                const screen = await shownFor(rest.columns ?? 20, above + shows);
+                assert.deepEqual(await run({ ...rest, above }), { lines, interrupt: false, screen });
+            });
+        }
     }
 
     // As a terminal's wcwidth gives them.
     it('gives each character the cells a terminal gives it', () => {
         const widths = [['a', 1], ['\u00e9', 1], ['\u0301', 0], ['\u200b', 0], ['\u3000', 2], ['\u3001', 2],
             ['\u65e5', 2], ['\uac00', 2], ['\uff21', 2], ['\u{1f600}', 2], ['\u{1f44d}', 2], ['\u{20000}', 2],
-            ['\u2500', 1], ['\u00a9', 1]];
+            ['\u2500', 1], ['\u00a9', 1],
+            // the edges of the rules: controls, marks, and Unicode's wide
+            // ones (ambiguous and halfwidth ones narrow)
+            ['\x1f', 0], [' ', 1], ['~', 1], ['\x7f', 0], ['\x9f', 0], ['\u00a0', 1], ['\u00ad', 1], ['\u02ff', 1],
+            ['\u0300', 0], ['\u036f', 0], ['\u20dd', 0], ['\u200f', 0], ['\u2060', 0], ['\ufeff', 0], ['\u3099', 0],
+            ['\u10ff', 1], ['\u1100', 2], ['\u115f', 2], ['\u1160', 1], ['\u231a', 2], ['\u2764', 1], ['\u00a1', 1],
+            ['\u{1fae0}', 2], ['\u{1f1e6}', 1], ['\uff61', 1], ['\uffe6', 2], ['\u{3fffd}', 2], ['\u{3fffe}', 1]];
         assert.deepEqual(widths.map(([c]) => [c, LineDiscipline.cellWidth(c.codePointAt(0))]), widths);
     });
 
