@@ -77,7 +77,8 @@ const LineDiscipline = (() => {
                 column += Math.max(width, 1);
                 joinable = true;
             }
-            each?.(before, cell, cell === null && !isControl(code));
+            if (each)
+                each(before, cell, cell === null && !isControl(code));
         }
         return { row, column };
     }
@@ -131,7 +132,7 @@ const LineDiscipline = (() => {
         // itself: null.
         function reach(d, k) {
             const at = d.before[k];
-            return at.column < state.columns ? at : d.cells[k] ?? null;
+            return at.column < state.columns ? at : d.cells[k] || null;
         }
 
         // Puts the terminal's cursor at code point `k`: where no motion
@@ -323,7 +324,7 @@ const LineDiscipline = (() => {
                 state.columns = columns;
                 const d = drawing();
                 const k = d.starts[state.cursor];
-                state.at = (state.cursor < state.chars.length ? reach(d, k) : null) ?? d.before[k];
+                state.at = (state.cursor < state.chars.length && reach(d, k)) || d.before[k];
             },
             clear() {
                 state.lead = '';
