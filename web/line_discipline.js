@@ -7,7 +7,8 @@
 // The line starts where the program's output left the cursor (`lead` is
 // that output's last row of text) and wraps at `columns`, as a terminal
 // wraps it. A position is {row, column} from the lead's start; column ===
-// columns is the terminal's pending wrap, right after the last cell.
+// columns is the terminal's pending wrap, right after the last cell, where
+// no motion puts the terminal's cursor: drawing that cell again does.
 'use strict';
 const LineDiscipline = (() => {
     // East Asian widths from Unicode's data (npm's get-east-asian-width,
@@ -52,16 +53,15 @@ const LineDiscipline = (() => {
     }
 
     // Where the terminal leaves its cursor after `text`, drawn from `at`
-    // (with `joins`, what is before it there takes a mark). `each` is told,
-    // for each code point, where the cursor was before it, the cell it is
-    // drawn at (none for a control, nor for a mark that joins), and whether
-    // it joins.
-    function advance(at, text, columns, joins = false, each = null) {
+    // after a control or a motion. `each` is told, for each code point,
+    // where the cursor was before it, the cell it is drawn at (none for a
+    // control, nor for a mark that joins), and whether it joins.
+    function advance(at, text, columns, each = null) {
         let { row, column } = at;
-        let joinable = joins;
+        let joinable = false;
         for (const c of text) {
             const code = c.codePointAt(0);
-            const before = { row, column };
+            const before = each ? { row, column } : null;
             const width = cellWidth(code);
             let cell = null;
             if (isControl(code)) {
@@ -117,7 +117,7 @@ const LineDiscipline = (() => {
                 d.text.push(...shown(c));
             }
             d.starts.push(d.text.length);
-            const end = advance({ row: 0, column: 0 }, d.text, state.columns, false, (at, cell, joins) => {
+            const end = advance({ row: 0, column: 0 }, d.text, state.columns, (at, cell, joins) => {
                 d.before.push(at);
                 d.cells.push(cell);
                 d.joined.push(joins);

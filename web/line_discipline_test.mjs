@@ -13,7 +13,8 @@ const LineDiscipline = require('./line_discipline.js');
 const { Terminal } = require('@xterm/headless');
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
-// program's output ({ output: '...' }), or a new width ({ columns: 12 }).
+// program's output ({ output: '...' }), a new width ({ columns: 12 }), or
+// Run again ({ again: true }).
 const cases = [
     { label: 'typed text is echoed and sent with Enter',
         steps: ['Ann', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:Ann', ''] },
