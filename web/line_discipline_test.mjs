@@ -240,6 +240,32 @@ function screenOf(terminal) {
     return screen;
 }
 
+// Where the terminal's cursor is, and where it should be when a case
+// ends by typing a mark (#, $ or %) that shows once: on the cell after it,
+// or right after the row's last cell when nothing follows there.
+function cursorOf(terminal, steps) {
+    const buffer = terminal.buffer.active;
+    const cursor = { row: buffer.baseY + buffer.cursorY, column: buffer.cursorX };
+    const last = steps[steps.length - 1];
+    const mark = typeof last === 'string' ? last[last.length - 1] : '';
+    if (!'#$%'.includes(mark) || mark === '')
+        return { cursor, expected: cursor };
+    const found = [];
+    for (let row = 0; row < buffer.length; ++row) {
+        for (let column = 0; column < terminal.cols; ++column) {
+            if (buffer.getLine(row).getCell(column).getChars() === mark)
+                found.push({ row, column });
+        }
+    }
+    if (found.length !== 1)
+        return { cursor, expected: cursor };
+    const { row, column } = found[0];
+    const wraps = buffer.getLine(row + 1)?.isWrapped && buffer.getLine(row + 1).getCell(0).getChars() !== '';
+    const expected = column + 1 < terminal.cols ? { row, column: column + 1 }
+        : wraps ? { row: row + 1, column: 0 } : { row, column: terminal.cols };
+    return { cursor, expected };
+}
+
 // What a terminal shows for `text` written to it in one piece.
 async function shownFor(columns, text) {
     const terminal = terminalOf(columns);
@@ -279,6 +305,8 @@ async function run({ columns = 20, above = '', steps }) {
         lines.push(...effects.lines);
         interrupt = effects.interrupt;
     }
+    const { cursor, expected } = cursorOf(terminal, steps);
+    assert.deepEqual(cursor, expected, 'the cursor after the mark typed last');
     return { lines, interrupt, screen: screenOf(terminal) };
 }
 
