@@ -93,7 +93,10 @@ const cases = [
         columns: 12, steps: ['\t\u0301abc#', { key: 'Home' }, { key: 'End' }, '%', { key: 'Enter' }, '\u0301abcdefghij', { key: 'Home' }, '$'],
         lines: ['\t\u0301abc#%\n'], screen: ['P:      \u0301abc', '#%', '$\u0301abcdefghij'] },
     { label: 'a mark with nothing to join right after a row\'s last cell goes to the next row',
-        columns: 10, steps: ['abcdefgh\t\u0301x'], lines: [], screen: ['P:abcdefgh', '\u0301x'] },
+        columns: 10, steps: ['abcdefgh\t\u0301x', { key: 'Home' }, { key: 'End' }, '#'], lines: [], screen: ['P:abcdefgh', '\u0301x#'] },
+    { label: 'the cursor on a character at a row\'s start is shown there',
+        columns: 10, steps: ['abcdefghij', { key: 'Left' }, { key: 'Left' }], cursor: { row: 1, column: 0 },
+        lines: [], screen: ['P:abcdefgh', 'ij'] },
     { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
         columns: 10, steps: ['abcdefgh\u0301', { key: 'Left' }], lines: [], screen: ['P:abcdefgh\u0301'] },
     { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
@@ -122,6 +125,14 @@ const cases = [
     { label: 'after Enter a line that wraps, edited',
         columns: 10, steps: ['Ann', { key: 'Enter' }, 'abcdefghijk', { key: 'Home' }, '#'],
         lines: ['Ann\n'], screen: ['P:Ann', '#abcdefghi', 'jk'] },
+    { label: 'after Enter a line that fills its row, edited',
+        columns: 10, steps: ['Ann', { key: 'Enter' }, 'abcdefghij', { key: 'Home' }, '#'],
+        lines: ['Ann\n'], screen: ['P:Ann', '#abcdefghi', 'j'] },
+    { label: 'after Enter the cursor moves in the new line',
+        steps: ['Ann', { key: 'Enter' }, 'xy', { key: 'Left' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', 'x#y'] },
+    { label: 'after Enter a mark at the row\'s start is drawn with its character',
+        steps: ['Ann', { key: 'Enter' }, 'e\u0301xy', { key: 'Left' }, { key: 'Left' }, { key: 'Delete' }, '#'],
+        lines: ['Ann\n'], screen: ['P:Ann', 'e\u0301#y'] },
     { label: 'Ctrl-U across rows erases them',
         columns: 10, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { key: 'KillLine' }, '#', { key: 'Enter' }],
         lines: ['#jk\n'], screen: ['P:#jk', ''] },
@@ -139,6 +150,9 @@ const cases = [
         lines: ['abcdefghijk'], screen: ['P:#xy'] },
     { label: 'Run again with the cursor in the middle of a line',
         steps: ['Ann', { key: 'Left' }, { again: true }, 'Bo', { key: 'Left' }, '#'], lines: [], screen: ['P:B#o'] },
+    { label: 'Run again after a line of two rows, the next one of three',
+        columns: 10, steps: ['Ann', { again: true }, 'abcdefghijklmnopqr', { key: 'Left' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'ijklmnopq#', 'r'] },
     { label: 'Run again after a wrapped line, the next one wrapped too',
         columns: 10, steps: ['abcdefghijk', { again: true }, 'abcdefghijk', { key: 'Left' }, { key: 'Right' }, '#'],
         lines: [], screen: ['P:abcdefgh', 'ijk#'] },
@@ -154,8 +168,8 @@ const cases = [
     { label: 'output while one character is typed',
         steps: ['A', { output: '\nQ:' }, 'nn', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:A', 'Q:Ann', ''] },
     { label: 'a prompt written in two pieces, and a line that wraps after it',
-        columns: 10, steps: [{ output: '\nQ' }, { output: ':' }, 'abcdefghij', { key: 'Home' }, '#'],
-        lines: [], screen: ['P:', 'Q:#abcdefg', 'hij'] },
+        columns: 10, steps: [{ output: ' ok\nQ' }, { output: ':' }, 'abcdefghi', { key: 'Home' }, '#'],
+        lines: [], screen: ['P: ok', 'Q:#abcdefg', 'hi'] },
     { label: 'output while a line that fills its row is typed',
         columns: 10, steps: ['abcdefgh', { output: '\nQ:' }, 'x', { key: 'Home' }, '#'],
         lines: [], screen: ['P:abcdefgh', 'Q:#abcdefg', 'hx'] },
@@ -179,6 +193,7 @@ const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = {
 const Enter = { key: 'Enter' };
 const agreeing = [
     { label: 'tabs stop every 8 columns', steps: ['a\tb\tc', Home, '#', End, '\t$'], shows: 'P:#a\tb\tc\t$' },
+    { label: 'the end of a line after tabs', steps: ['a\tb\tc', Home, End, 'x'], shows: 'P:a\tb\tcx' },
     { label: 'a tab at a row\'s end stops at its last cell', steps: ['abcdefghijklmnop\tx', Home, '#', End, '$'],
         shows: 'P:#abcdefghijklmnop\tx$' },
     { label: 'tabs after a row\'s last cell, edited', steps: ['abcdefghijklmnopqr\t\tx', L, '#', L, L, '$', End, '%', Enter],
@@ -275,8 +290,9 @@ async function shownFor(columns, text) {
 
 // `above`: the program's output before the prompt, as every prompt but the
 // first has; `{ again: true }` is Run again, which clears the terminal and
-// starts the program anew.
-async function run({ columns = 20, above = '', steps }) {
+// starts the program anew; `cursor`: where the cursor is at the end, from
+// the prompt's row.
+async function run({ columns = 20, above = '', steps, cursor: at }) {
     const terminal = terminalOf(columns);
     const discipline = LineDiscipline.create(columns);
     const lines = [];
@@ -307,6 +323,8 @@ async function run({ columns = 20, above = '', steps }) {
     }
     const { cursor, expected } = cursorOf(terminal, steps);
     assert.deepEqual(cursor, expected, 'the cursor after the mark typed last');
+    if (at)
+        assert.deepEqual(cursor, { row: at.row + above.split('\n').length - 1, column: at.column }, 'the cursor');
     return { lines, interrupt, screen: screenOf(terminal) };
 }
 
