@@ -7,42 +7,39 @@
 // The line starts where the program's output left the cursor (`lead` is
 // that output's last row of text) and wraps at `columns`, as a terminal
 // wraps it. A position is {row, column} from the lead's start; column ===
-// columns is the terminal's pending wrap, right after the last cell.
+// columns is the terminal's pending wrap, right after the last cell, where
+// no motion puts the terminal's cursor: drawing that cell again does.
 'use strict';
 const LineDiscipline = (() => {
-    const wide = [[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3040, 0xa4cf],
-        [0xac00, 0xd7a3], [0xf900, 0xfaff], [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60],
-        [0xffe0, 0xffe6], [0x1f300, 0x1f64f], [0x1f680, 0x1f6ff], [0x1f900, 0x1f9ff],
-        [0x20000, 0x2fffd], [0x30000, 0x3fffd]];
+    // East Asian widths from Unicode's data (npm's get-east-asian-width,
+    // which the page's build puts before this script).
+    const { eastAsianWidth } = typeof module === 'object' ? require('get-east-asian-width') : EastAsianWidth;
     const zeroWidth = /^[\p{Mn}\p{Me}\u200b-\u200f\u2060\ufeff]$/u;
+    const isControl = (codePoint) => codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
 
     // The cells a character takes: East Asian wide ones and emoji two, marks
     // that combine with the character before none. The page hands the same
     // function to the terminal, so that both agree on every line.
     function cellWidth(codePoint) {
+        if (isControl(codePoint))
+            return 0;
         if (codePoint < 0x300)
-            return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) ? 0 : 1;
-        if (wide.some(([first, last]) => codePoint >= first && codePoint <= last))
-            return 2;
-        return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : 1;
+            return 1;
+        return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
     }
 
     // The same widths for the terminal (xterm.js's Unicode provider): a
-    // mark joins the character before it.
+    // mark joins the character before it, and takes a cell of its own where
+    // there is none to join (after a control, or a cursor's motion).
     const unicodeVersion = {
         version: 'personal-details',
         wcwidth: cellWidth,
         charProperties(codePoint, preceding) {
-            let width = cellWidth(codePoint);
-            let joins = width === 0 && preceding !== 0;
-            if (joins) {
-                const before = (preceding >> 1) & 3;
-                if (before === 0)
-                    joins = false;
-                else
-                    width = Math.max(width, before);
-            }
-            return (width << 1) | (joins ? 1 : 0);
+            const width = cellWidth(codePoint);
+            const before = (preceding >> 1) & 3;
+            if (width === 0 && before > 0)
+                return (before << 1) | 1;
+            return Math.max(width, 1) << 1;
         },
     };
 
@@ -50,28 +47,38 @@ const LineDiscipline = (() => {
     // shows as itself.
     function shown(c) {
         const code = c.codePointAt(0);
-        if (c === '\t' || (code >= 0x20 && code !== 0x7f && (code < 0x80 || code >= 0xa0)))
+        if (c === '\t' || !isControl(code))
             return c;
         return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
     }
 
-    // Where the terminal leaves its cursor after `text`, from `at`.
-    function advance(at, text, columns) {
+    // Where the terminal leaves its cursor after `text`, drawn from `at`
+    // after a control or a motion. `each` is told, for each code point,
+    // where the cursor was before it, the cell it is drawn at (none for a
+    // control, nor for a mark that joins), and whether it joins.
+    function advance(at, text, columns, each = null) {
         let { row, column } = at;
+        let joinable = false;
         for (const c of text) {
-            if (c === '\t') {
-                if (column < columns)
+            const code = c.codePointAt(0);
+            const before = each ? { row, column } : null;
+            const width = cellWidth(code);
+            let cell = null;
+            if (isControl(code)) {
+                if (c === '\t' && column < columns)
                     column = Math.min(columns - 1, column - (column % 8) + 8);
-                continue;
+                joinable = false;
+            } else if (width > 0 || !joinable) {
+                if (column + Math.max(width, 1) > columns) {
+                    row += 1;
+                    column = 0;
+                }
+                cell = { row, column };
+                column += Math.max(width, 1);
+                joinable = true;
             }
-            const width = cellWidth(c.codePointAt(0));
-            if (width === 0)
-                continue;
-            if (column + width > columns) {
-                row += 1;
-                column = 0;
-            }
-            column += width;
+            if (each)
+                each(before, cell, cell === null && !isControl(code));
         }
         return { row, column };
     }
@@ -98,28 +105,64 @@ const LineDiscipline = (() => {
             cursor: 0,     // where in it the next character goes
             at: { row: 0, column: 0 }, // where the terminal's cursor is
         };
-        const start = () => advance({ row: 0, column: 0 }, state.lead, state.columns);
         const shownFrom = (from, to = state.chars.length) => state.chars.slice(from, to).map(shown).join('');
-        const place = (index) => advance(start(), shownFrom(0, index), state.columns);
-        // The cell where the character at `index` is drawn: past a pending
-        // wrap, the next row's first.
-        const cellOf = (index) => {
-            const at = place(index);
-            const next = index < state.chars.length ? advance(at, shownFrom(index, index + 1), state.columns) : at;
-            return next.row > at.row && at.column === state.columns ? { row: at.row + 1, column: 0 } : at;
-        };
+        // The row as the terminal draws it, the lead and then the line as
+        // shown, a code point each: where the cursor is before each, the
+        // cell each takes and whether it joins the one before, and where
+        // each character of the line starts.
+        function drawing() {
+            const d = { text: [...state.lead], starts: [], before: [], cells: [], joined: [] };
+            for (const c of state.chars) {
+                d.starts.push(d.text.length);
+                d.text.push(...shown(c));
+            }
+            d.starts.push(d.text.length);
+            const end = advance({ row: 0, column: 0 }, d.text, state.columns, (at, cell, joins) => {
+                d.before.push(at);
+                d.cells.push(cell);
+                d.joined.push(joins);
+            });
+            d.before.push(end);
+            return d;
+        }
+
+        // Where a motion puts the terminal's cursor for code point `k`:
+        // before it, or right after a row's last cell, the next row's first
+        // where `k` is drawn there. No motion reaches that pending wrap
+        // itself: null.
+        function reach(d, k) {
+            const at = d.before[k];
+            return at.column < state.columns ? at : d.cells[k] || null;
+        }
+
+        // Puts the terminal's cursor at code point `k`: where no motion
+        // reaches, by drawing again the row's last character with the marks
+        // that join it.
+        function goTo(d, k) {
+            let from = k;
+            while (from > 0 && reach(d, from) === null)
+                --from;
+            let to = k;
+            while (from < k && d.joined[to])
+                ++to;
+            const echo = move(state.at, reach(d, from)) + d.text.slice(from, to).join('');
+            state.at = from < k ? d.before[to] : reach(d, from);
+            return echo;
+        }
 
         // Draws the line again from `index` on, the old rest erased first,
-        // and puts the cursor back at the cursor's character.
+        // and puts the cursor back at the cursor's character. The character
+        // before is drawn again too, so that a mark that joined it and is
+        // gone or moved leaves its cell; a mark with the character it joins.
         function redraw(index) {
-            const from = cellOf(index);
-            let echo = move(state.at, from) + '\x1b[J' + shownFrom(index);
-            const end = advance(from, shownFrom(index), state.columns);
-            state.at = end;
-            if (state.cursor < state.chars.length) {
-                state.at = cellOf(state.cursor);
-                echo += move(end, state.at);
-            }
+            const d = drawing();
+            let from = Math.max(0, d.starts[index] - 1);
+            while (from > 0 && (d.joined[from] || reach(d, from) === null))
+                --from;
+            let echo = move(state.at, reach(d, from)) + '\x1b[J' + d.text.slice(from).join('');
+            state.at = d.before[d.text.length];
+            if (state.cursor < state.chars.length)
+                echo += goTo(d, d.starts[state.cursor]);
             return echo;
         }
 
@@ -127,9 +170,8 @@ const LineDiscipline = (() => {
         function finish() {
             let echo = '';
             if (state.cursor < state.chars.length) {
-                const end = place(state.chars.length);
-                echo = move(state.at, end);
-                state.at = end;
+                const d = drawing();
+                echo = goTo(d, d.text.length);
             }
             const text = state.chars.join('');
             state.lead += shownFrom(0);
@@ -145,8 +187,12 @@ const LineDiscipline = (() => {
             return { echo: `${echo}\r\n`, line: `${text}\n` };
         }
 
+        // A mark goes in through a redraw, which draws it after the
+        // character it joins.
         function insert(text) {
             const added = [...text];
+            if (added.length === 0)
+                return '';
             const appended = state.cursor === state.chars.length;
             if (appended) {
                 for (const c of added)
@@ -155,7 +201,8 @@ const LineDiscipline = (() => {
                 state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
             }
             state.cursor += added.length;
-            if (appended) {
+            const first = added[0].codePointAt(0);
+            if (appended && (cellWidth(first) > 0 || isControl(first))) {
                 const echo = added.map(shown).join('');
                 state.at = advance(state.at, echo, state.columns);
                 return echo;
@@ -179,10 +226,8 @@ const LineDiscipline = (() => {
             if (to === state.cursor)
                 return '';
             state.cursor = to;
-            const at = to === state.chars.length ? place(to) : cellOf(to);
-            const echo = move(state.at, at);
-            state.at = at;
-            return echo;
+            const d = drawing();
+            return goTo(d, d.starts[to]);
         }
 
         // The start of the word before the cursor, white space before it
@@ -277,7 +322,9 @@ const LineDiscipline = (() => {
             },
             resize(columns) {
                 state.columns = columns;
-                state.at = state.cursor === state.chars.length ? place(state.cursor) : cellOf(state.cursor);
+                const d = drawing();
+                const k = d.starts[state.cursor];
+                state.at = (state.cursor < state.chars.length && reach(d, k)) || d.before[k];
             },
             clear() {
                 state.lead = '';
