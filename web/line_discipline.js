@@ -55,6 +55,9 @@ const LineDiscipline = (() => {
         return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
     }
 
+    const controlCharacter = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/g;
+    const shownText = (text) => text.replace(controlCharacter, shown);
+
     // Where the terminal leaves its cursor after `text`, from `at`.
     function advance(at, text, columns) {
         let { row, column } = at;
@@ -90,7 +93,72 @@ const LineDiscipline = (() => {
         return motion;
     }
 
-    function create(columns) {
+    // What an edit of a text field did, from what it held before and holds
+    // after, and where its caret is after (in UTF-16 units, as the field
+    // counts them): the characters from `from` up to `to` of `before`
+    // (counted as the line counts them, a code point each) replaced by
+    // `text`. The text put in ends at the caret, which tells where a
+    // character went into a run of the same ones.
+    function change(before, after, caret) {
+        const shorter = Math.min(before.length, after.length);
+        let prefix = 0;
+        while (prefix < shorter && before.charCodeAt(prefix) === after.charCodeAt(prefix))
+            ++prefix;
+        let suffix = 0;
+        const most = Math.min(before.length, after.length - caret);
+        while (suffix < most && before.charCodeAt(before.length - 1 - suffix) === after.charCodeAt(after.length - 1 - suffix))
+            ++suffix;
+        prefix = Math.min(prefix, shorter - suffix);
+        const high = (at) => at > 0 && at < before.length && /[\ud800-\udbff]/.test(before[at - 1])
+            && /[\udc00-\udfff]/.test(before[at]);
+        if (high(prefix))
+            --prefix; // not between the halves of a character
+        if (high(before.length - suffix))
+            --suffix;
+        const from = codePoints(before, 0, prefix);
+        return { from, to: from + codePoints(before, prefix, before.length - suffix),
+            text: after.slice(prefix, after.length - suffix) };
+    }
+
+    function codePoints(text, from, to) {
+        let count = 0;
+        for (let i = from; i < to; ++i) {
+            const unit = text.charCodeAt(i);
+            if (unit < 0xdc00 || unit > 0xdfff || i === from || !/[\ud800-\udbff]/.test(text[i - 1]))
+                ++count;
+        }
+        return count;
+    }
+
+    // Where in `echo`, drawn from `at`, the last `rows` rows begin: 0 if
+    // it takes fewer.
+    function lastRows(at, echo, columns, rows) {
+        if (echo.length * 8 < columns * (rows - 1))
+            return 0; // even tabs could not fill them
+        const first = at.column === columns ? columns : at.column; // the cell of the first character
+        if (/^[\x20-\x7e]*$/.test(echo)) {
+            const row = Math.floor((first + echo.length - 1) / columns) - rows + 1;
+            return row > 0 ? row * columns - first : 0;
+        }
+        const starts = []; // where each of the last rows begins
+        let { row, column } = at;
+        let i = 0;
+        for (const c of echo) {
+            const before = row;
+            ({ row, column } = advance({ row, column }, c, columns));
+            if (row > before) {
+                starts.push(i);
+                if (starts.length > rows)
+                    starts.shift();
+            }
+            i += c.length;
+        }
+        return row - at.row >= rows ? starts[0] : 0;
+    }
+
+    // `keptRows` is how many rows the terminal keeps, its screen and its
+    // scrollback: of a longer echo only those are drawn.
+    function create(columns, keptRows = Infinity) {
         const state = {
             columns,
             lead: '',      // what the screen's current row holds before the line
@@ -145,22 +213,39 @@ const LineDiscipline = (() => {
             return { echo: `${echo}\r\n`, line: `${text}\n` };
         }
 
+        // A long echo's rows that scroll out of what the terminal keeps are
+        // left out: a new row, then the rows it keeps, which push out all
+        // that was before them, as the whole echo would have.
+        function drawn(echo) {
+            const cut = lastRows(state.at, echo, state.columns, keptRows);
+            return cut > 0 ? `\r\n${echo.slice(cut)}` : echo;
+        }
+
         function insert(text) {
-            const added = [...text];
-            const appended = state.cursor === state.chars.length;
-            if (appended) {
-                for (const c of added)
+            if (state.cursor === state.chars.length) {
+                for (const c of text)
                     state.chars.push(c);
-            } else {
-                state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
-            }
-            state.cursor += added.length;
-            if (appended) {
-                const echo = added.map(shown).join('');
+                state.cursor = state.chars.length;
+                const echo = shownText(text);
+                const shownEcho = drawn(echo);
                 state.at = advance(state.at, echo, state.columns);
-                return echo;
+                return shownEcho;
             }
+            const added = [...text];
+            state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
+            state.cursor += added.length;
             return redraw(state.cursor - added.length);
+        }
+
+        // Text typed at the line's end, then Enter: the line goes out as
+        // it is, without being kept a character each.
+        function typedThrough(text, effects) {
+            effects.echo += drawn(shownText(text)) + '\r\n';
+            effects.lines.push(`${state.chars.join('')}${text}\n`);
+            state.chars = [];
+            state.cursor = 0;
+            state.lead = '';
+            state.at = { row: 0, column: 0 };
         }
 
         // Removes the characters from `from` up to `to`.
@@ -242,21 +327,41 @@ const LineDiscipline = (() => {
             // at once, so that a long paste is drawn once.
             text(text) {
                 const effects = result();
-                let plain = '';
-                for (const c of text) {
-                    const name = controls[c];
-                    if (name === undefined) {
-                        plain += c;
+                const control = /[\r\n\x7f\x04\x03\x15\x17]/g;
+                let from = 0;
+                for (let found; (found = control.exec(text)) !== null;) {
+                    const plain = text.slice(from, found.index);
+                    from = control.lastIndex;
+                    const name = controls[found[0]];
+                    if (name === 'Enter' && state.cursor === state.chars.length) {
+                        typedThrough(plain, effects);
                         continue;
                     }
                     effects.echo += insert(plain);
-                    plain = '';
                     keys[name](effects);
                     if (effects.interrupt)
                         return effects;
                 }
-                effects.echo += insert(plain);
+                effects.echo += insert(text.slice(from));
                 return effects;
+            },
+            // An edit of the line in a text field: the characters from
+            // `from` up to `to` replaced by `text`, as typed, the cursor
+            // after it.
+            replace(from, to, text) {
+                const echo = to > from ? remove(from, to) : moveTo(from);
+                const effects = this.text(text);
+                effects.echo = echo + effects.echo;
+                return effects;
+            },
+            // The line as a text field holds it, and its cursor there in
+            // UTF-16 units.
+            field() {
+                const text = state.chars.join('');
+                let caret = 0;
+                for (let i = 0; i < state.cursor; ++i)
+                    caret += state.chars[i].length;
+                return { text, caret };
             },
             // The program's output, shown where the cursor is; a line that
             // was being typed is drawn again after it, whole.
@@ -288,7 +393,7 @@ const LineDiscipline = (() => {
         };
     }
 
-    return { create, cellWidth, unicodeVersion };
+    return { create, change, cellWidth, unicodeVersion };
 })();
 if (typeof module === 'object')
     module.exports = LineDiscipline;

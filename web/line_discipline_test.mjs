@@ -13,7 +13,9 @@ const LineDiscipline = require('./line_discipline.js');
 const { Terminal } = require('@xterm/headless');
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
-// program's output ({ output: '...' }), or a new width ({ columns: 12 }).
+// program's output ({ output: '...' }), a new width ({ columns: 12 }), or
+// what a text field holding the line holds after an edit ({ field: '...',
+// caret }, the caret at its end unless given).
 const cases = [
     { label: 'typed text is echoed and sent with Enter',
         steps: ['Ann', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:Ann', ''] },
@@ -71,6 +73,16 @@ const cases = [
     { label: 'an emoji takes two cells',
         columns: 10, steps: ['\u{1f600}\u{1f600}\u{1f600}\u{1f600}', { key: 'Home' }, { key: 'Delete' }, { key: 'End' }, '#'],
         lines: [], screen: ['P:\u{1f600}\u{1f600}\u{1f600}#'] },
+    { label: 'an edit of the field: a word corrected in place',
+        steps: ['teh 20', { key: 'Home' }, { field: 'the 20', caret: 3 }, '#', { key: 'End' }, '$'],
+        lines: [], screen: ['P:the# 20$'] },
+    { label: 'an edit of the field: a character put into a run of the same ones goes in at the caret',
+        steps: ['aa', { key: 'Left' }, { field: 'aaa', caret: 2 }, '#'], lines: [], screen: ['P:aa#a'] },
+    { label: 'an edit of the field: an emoji replaced whole, a word deleted',
+        steps: ['x\u{1f600}y zz', { field: 'x\u{1f601}y zz', caret: 3 }, { field: 'x\u{1f601}y', caret: 4 }, '#'],
+        lines: [], screen: ['P:x\u{1f601}y#'] },
+    { label: 'an edit of the field with a line break in it ends the line',
+        steps: ['An', { field: 'Ann\nBo' }, { key: 'Enter' }], lines: ['Ann\n', 'Bo\n'], screen: ['P:Ann', 'Bo', ''] },
     { label: 'output while a line is typed: the line is drawn again after it',
         steps: ['An', { output: '\nQ:' }, 'n', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:An', 'Q:Ann', ''] },
     { label: 'a narrower terminal: the line rewraps and is still edited in place',
@@ -94,6 +106,14 @@ async function run({ columns = 20, steps }) {
         if (step.columns) {
             terminal.resize(step.columns, 8);
             discipline.resize(step.columns);
+            continue;
+        }
+        if (step.field !== undefined) {
+            const { from, to, text } = LineDiscipline.change(discipline.field().text, step.field,
+                step.caret ?? step.field.length);
+            const effects = discipline.replace(from, to, text);
+            await write(terminal, effects.echo);
+            lines.push(...effects.lines);
             continue;
         }
         if (step.output !== undefined) {
@@ -126,6 +146,38 @@ describe('the line discipline', () => {
             ['\u65e5', 2], ['\uac00', 2], ['\uff21', 2], ['\u{1f600}', 2], ['\u{1f44d}', 2], ['\u{20000}', 2],
             ['\u2500', 1], ['\u00a9', 1]];
         assert.deepEqual(widths.map(([c]) => [c, LineDiscipline.cellWidth(c.codePointAt(0))]), widths);
+    });
+
+    // A terminal of 4 rows that keeps 6 more: what it holds after a long
+    // paste is what it holds after the whole echo, however the line ends.
+    it('leaves out of a long echo only what scrolls out of the terminal', async () => {
+        const pastes = ['abcdefghij'.repeat(15), `${'abcdefghij'.repeat(15)}k\n`, 'a\u65e5\u{1f600}\tb\x01'.repeat(20),
+            `${'x'.repeat(195)}\n${'y'.repeat(3)}`];
+        const held = (terminal) => {
+            const buffer = terminal.buffer.active;
+            const rows = [];
+            for (let i = 0; i < buffer.length; ++i)
+                rows.push(buffer.getLine(i).translateToString(true));
+            return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
+        };
+        for (const paste of pastes) {
+            const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
+            const [kept, whole] = [new Terminal(options), new Terminal(options)];
+            for (const terminal of [kept, whole]) {
+                terminal.unicode.register(LineDiscipline.unicodeVersion);
+                terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+            }
+            const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
+            const echoes = [];
+            for (const [terminal, discipline] of [[kept, short], [whole, long]]) {
+                await write(terminal, discipline.output('Q:\nP:'));
+                echoes.push(discipline.text(paste).echo);
+                await write(terminal, echoes.at(-1));
+                await write(terminal, discipline.text('#').echo);
+            }
+            assert.deepEqual(held(kept), held(whole), JSON.stringify(paste));
+            assert.ok(echoes[0].length < echoes[1].length, 'nothing was left out');
+        }
     });
 
     it('takes a megabyte in one piece and sends it whole', () => {

@@ -9,10 +9,12 @@
     const spoken = document.getElementById('spoken');
     const reportWidth = 48; // the report's widest line, which a phone should show whole if it can
     const rows = 24;
+    const scrollback = 1000;
 
     const terminal = new Terminal({
         cols: 80,
         rows,
+        scrollback,
         convertEol: true, // a line break starts a new line, as a terminal's output does
         reflowCursorLine: true, // a new width rewraps the line being typed too, as the line discipline expects
         screenReaderMode: true,
@@ -32,7 +34,7 @@
     // the page says each prompt and the report itself, as they are shown.
     terminal.element.querySelector('.live-region')?.setAttribute('aria-live', 'off');
 
-    const discipline = LineDiscipline.create(terminal.cols);
+    const discipline = LineDiscipline.create(terminal.cols, rows + scrollback);
     const encoder = new TextEncoder();
     const pending = []; // lines for the program; an empty one is the end of the input
     let waiting = null; // a read that waits for a line: { resolve, reject }
@@ -70,11 +72,8 @@
     function apply(effects) {
         if (effects.echo !== '')
             terminal.write(effects.echo);
-        for (const line of effects.lines) {
+        for (const line of effects.lines)
             pending.push(encoder.encode(line));
-            if (line.endsWith('\n'))
-                input.value = ''; // as the terminal clears it at Enter, for screen readers
-        }
         if (effects.interrupt) {
             interrupted = true;
             pending.length = 0; // what was typed ahead goes with the program, as on a terminal
@@ -92,11 +91,44 @@
     const typed = (text) => {
         if (running)
             apply(discipline.text(text));
+        showLine();
     };
     const pressed = (name) => {
         if (running)
             apply(discipline.key(name));
+        showLine();
     };
+
+    // The terminal's text field holds the line being typed, its caret at
+    // the line's cursor, as any text field would, so that a virtual
+    // keyboard's suggestions and corrections, and a screen reader, find
+    // the line as it is. Every way of typing text changes the field: a key,
+    // an input method's composition, a suggestion, autocorrect, dictation,
+    // a drop. Each change is read from the field when its input event comes
+    // (a composition's, when it ends) and goes to the line discipline as the
+    // characters it replaced and those it put in. What the field held is
+    // what the line discipline has, so however many events tell of one
+    // change, it goes in once.
+    let composing = false;
+    let field = '';
+    function showLine() {
+        if (composing)
+            return; // the field is the input method's until it ends
+        const { text, caret } = discipline.field();
+        if (input.value !== text)
+            input.value = text;
+        if (input.selectionStart !== caret || input.selectionEnd !== caret)
+            input.setSelectionRange(caret, caret);
+        field = text;
+    }
+    function fieldChanged() {
+        if (composing || input.value === field)
+            return;
+        const { from, to, text } = LineDiscipline.change(field, input.value, input.selectionEnd);
+        if (running)
+            apply(discipline.replace(from, to, text));
+        showLine();
+    }
 
     // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
     // discipline; what a key types comes as the browser's input event
@@ -120,12 +152,12 @@
             const letter = event.key.length === 1 && !event.shiftKey ? event.key.toLowerCase() : null;
             if (letter === null || letter === 'v' || (letter === 'c' && terminal.hasSelection()))
                 return false; // the browser pastes or copies
-            if (withControl[letter]) {
-                event.preventDefault();
+            event.preventDefault();
+            if (withControl[letter])
                 pressed(withControl[letter]);
-                return false;
-            }
-            return true; // a control character, which goes into the line as on a terminal
+            else if (/^[@-_]$/.test(letter.toUpperCase()))
+                typed(String.fromCharCode(letter.toUpperCase().charCodeAt(0) & 0x1f)); // into the line, as on a terminal
+            return false;
         }
         const name = editing[event.key];
         if (name && !event.altKey) {
@@ -134,14 +166,21 @@
         }
         return false;
     });
-    const inputs = { insertText: (text) => typed(text), deleteContentBackward: () => pressed('Backspace'),
-        deleteContentForward: () => pressed('Delete') };
-    input.addEventListener('input', (event) => {
-        if (!event.isComposing && (event.data || event.inputType !== 'insertText'))
-            inputs[event.inputType]?.(event.data);
+    input.addEventListener('input', fieldChanged);
+    input.addEventListener('compositionstart', () => {
+        composing = true;
     });
-    // Input methods, paste, and control characters.
-    terminal.onData(typed);
+    input.addEventListener('compositionend', () => {
+        composing = false;
+        fieldChanged();
+    });
+    // A paste goes into the line as it is, a line break ending a line;
+    // the terminal never sees it.
+    terminal.element.addEventListener('paste', (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        typed(event.clipboardData.getData('text/plain').replace(/\r\n/g, '\n'));
+    }, true);
 
     // The terminal's columns follow the width it has; on a narrow screen
     // the font shrinks, down to a size still readable, so that the report's
@@ -235,6 +274,7 @@
         terminal.reset();
         pending.length = 0;
         discipline.clear();
+        showLine();
         for (const decoder of decoders)
             decoder.decode();
         runOnce().catch(fail);

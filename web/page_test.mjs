@@ -245,8 +245,7 @@ const waysOfTyping = [
                 await cdp.send('Input.insertText', { text: 'Jos\u00e9\u{1f44d}' });
                 await cdp.detach();
             } else {
-                await page.$eval('.xterm-helper-textarea', (input) =>
-                    input.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: 'Jos\u00e9\u{1f44d}' })));
+                await page.evaluate(() => document.execCommand('insertText', false, 'Jos\u00e9\u{1f44d}'));
             }
         } },
     { label: 'composed by an input method', name: '\u65e5\u672c', browser: 'cdp',
@@ -287,6 +286,38 @@ const waysOfTyping = [
         } },
 ];
 
+// A phone's keyboard, as Chromium hears it: each word of a line, and the
+// space after it, sent as the steps a keyboard of that kind sends, all at
+// once (as a phone sends them, faster than a timer could fire between
+// them). `typed` is what the field holds before the word, for the steps
+// that name a place in it.
+const key229 = { key: 'Unidentified', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+const keyDown229 = (commands = []) => ['Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key229, commands }];
+const keyUp229 = ['Input.dispatchKeyEvent', { type: 'keyUp', ...key229 }];
+const composed = (text, replacing) => ['Input.imeSetComposition',
+    { text, selectionStart: text.length, selectionEnd: text.length, ...replacing }];
+const inserted = (text) => ['Input.insertText', { text }];
+const spelling = (word) => [...word].map((c, i) => word.slice(0, i + 1));
+const phoneKeyboards = [
+    { label: 'each word composed, committed by the space key (keydown 229, the end, the space as text)',
+        steps: (word) => [...spelling(word).flatMap((part) => [keyDown229(), composed(part), keyUp229]),
+            keyDown229(), inserted(word), inserted(' '), keyUp229] },
+    { label: 'a suggestion tapped, then the keyboard\'s own space',
+        steps: (word) => [composed(word.slice(0, 1)), inserted(word), inserted(' ')] },
+    { label: 'a suggestion and its space committed in one',
+        steps: (word) => [composed(word.slice(0, 1)), inserted(`${word} `)] },
+    { label: 'autocorrect: the word committed wrong, deleted back (keydown 229) and typed again',
+        steps: (word) => [composed(`${word}x`), inserted(`${word}x`), inserted(' '),
+            ...[...`${word}x `].flatMap(() => [keyDown229(['deleteBackward']), keyUp229]), inserted(`${word} `)] },
+    { label: 'a word composed again after a Backspace into it, then corrected',
+        steps: (word, typed) => [inserted(`${word}x `), keyDown229(['deleteBackward']), keyUp229,
+            composed(`${word}x`, { replacementStart: typed.length, replacementEnd: typed.length + word.length + 1 }),
+            keyDown229(), composed(word), keyUp229, inserted(word), inserted(' ')] },
+    { label: 'a composition cancelled before each word',
+        steps: (word) => [composed('zz'), composed(''), ...[...word, ' '].flatMap((c) => [keyDown229(), inserted(c), keyUp229])] },
+];
+
+const phoneLine = '7 Ann 20 170 60';
 const press = (key) => ({ press: key });
 // The editing keys, and those that edit nothing; `native` is what a
 // terminal is typed for the same answers.
@@ -334,6 +365,27 @@ for (const { name, options } of browsers) {
                     await answerFrom(page, workedExample, 2);
                     assert.equal(await ended(page), 0);
                     assert.equal(await screenOf(page), nativeScreen(withName(way.name)));
+                    await page.close();
+                });
+            }
+
+            for (const keyboard of phoneKeyboards) {
+                it(`${mechanism}: a phone's keyboard, ${keyboard.label}`, async (t) => {
+                    if (browser.protocol !== 'cdp')
+                        return t.skip(`${name} has no input method to drive`);
+                    const page = await openPage(browser, mechanism);
+                    const cdp = await page.createCDPSession();
+                    let typed = '';
+                    const steps = [];
+                    for (const word of phoneLine.split(' ')) {
+                        steps.push(...keyboard.steps(word, typed));
+                        typed += `${word} `;
+                    }
+                    await Promise.all(steps.map(([method, parameters]) => cdp.send(method, parameters)));
+                    await cdp.detach();
+                    await page.keyboard.press('Enter');
+                    assert.equal(await ended(page), 0);
+                    assert.equal(await screenOf(page), nativeScreen([['Input No. :', `${phoneLine} \r`]]));
                     await page.close();
                 });
             }
