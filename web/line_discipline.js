@@ -223,8 +223,12 @@ const LineDiscipline = (() => {
 
         function insert(text) {
             if (state.cursor === state.chars.length) {
-                for (const c of text)
-                    state.chars.push(c);
+                if (text.length > 64) {
+                    state.chars = state.chars.concat(Array.from(text)); // a long paste, at once
+                } else {
+                    for (const c of text)
+                        state.chars.push(c);
+                }
                 state.cursor = state.chars.length;
                 const echo = shownText(text);
                 const shownEcho = drawn(echo);
@@ -354,14 +358,16 @@ const LineDiscipline = (() => {
                 effects.echo = echo + effects.echo;
                 return effects;
             },
-            // The line as a text field holds it, and its cursor there in
-            // UTF-16 units.
-            field() {
-                const text = state.chars.join('');
+            // The line as a text field holds it, or of a long one the
+            // characters within `reach` of the cursor, from `start`; the
+            // cursor there, in UTF-16 units.
+            field(reach = Infinity) {
+                const start = Math.max(0, state.cursor - reach);
+                const text = state.chars.slice(start, state.cursor + reach).join('');
                 let caret = 0;
-                for (let i = 0; i < state.cursor; ++i)
+                for (let i = start; i < state.cursor; ++i)
                     caret += state.chars[i].length;
-                return { text, caret };
+                return { text, caret, start };
             },
             // The program's output, shown where the cursor is; a line that
             // was being typed is drawn again after it, whole.

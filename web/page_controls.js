@@ -35,8 +35,7 @@
     terminal.element.querySelector('.live-region')?.setAttribute('aria-live', 'off');
 
     const discipline = LineDiscipline.create(terminal.cols, rows + scrollback);
-    const encoder = new TextEncoder();
-    const pending = []; // lines for the program; an empty one is the end of the input
+    const pending = []; // lines for the program, as text; an empty one is the end of the input
     let waiting = null; // a read that waits for a line: { resolve, reject }
     let running = false;
     let interrupted = false;
@@ -73,18 +72,18 @@
         if (effects.echo !== '')
             terminal.write(effects.echo);
         for (const line of effects.lines)
-            pending.push(encoder.encode(line));
+            pending.push(line);
         if (effects.interrupt) {
             interrupted = true;
             pending.length = 0; // what was typed ahead goes with the program, as on a terminal
         }
+        // The program reads in a task of its own, so that a long line's
+        // echo and its reading each leave the browser a frame between them.
         if (waiting && (pending.length > 0 || interrupted)) {
             const { resolve, reject } = waiting;
+            const wake = interrupted ? () => reject(new Interrupted()) : resolve;
             waiting = null;
-            if (interrupted)
-                reject(new Interrupted());
-            else
-                resolve();
+            setTimeout(wake);
         }
     }
 
@@ -108,13 +107,17 @@
     // (a composition's, when it ends) and goes to the line discipline as the
     // characters it replaced and those it put in. What the field held is
     // what the line discipline has, so however many events tell of one
-    // change, it goes in once.
+    // change, it goes in once. Of a long line, the field holds the part
+    // around the cursor.
+    const fieldReach = 1000;
     let composing = false;
     let field = '';
+    let fieldStart = 0; // where in the line the field's text starts
     function showLine() {
         if (composing)
             return; // the field is the input method's until it ends
-        const { text, caret } = discipline.field();
+        const { text, caret, start } = discipline.field(fieldReach);
+        fieldStart = start;
         if (input.value !== text)
             input.value = text;
         if (input.selectionStart !== caret || input.selectionEnd !== caret)
@@ -126,7 +129,7 @@
             return;
         const { from, to, text } = LineDiscipline.change(field, input.value, input.selectionEnd);
         if (running)
-            apply(discipline.replace(from, to, text));
+            apply(discipline.replace(fieldStart + from, fieldStart + to, text));
         showLine();
     }
 

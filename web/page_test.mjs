@@ -13,9 +13,12 @@ import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { after, before, describe, it } from 'node:test';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { chromium, firefox } from './browsers.mjs';
+
+const { Terminal } = createRequire(import.meta.url)('@xterm/headless');
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`; // or a shipped one
@@ -226,11 +229,15 @@ async function answerFrom(page, steps, from) {
     }
 }
 
-async function putOnClipboard(page, text) {
+async function allowClipboard(page) {
     if (page.browser().protocol === 'cdp') {
         await page.browserContext().overridePermissions('file://',
             ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     }
+}
+
+async function putOnClipboard(page, text) {
+    await allowClipboard(page);
     await page.evaluate((copied) => navigator.clipboard.writeText(copied), text);
 }
 
@@ -536,5 +543,37 @@ for (const { name, options } of browsers) {
             assert.ok(screen.endsWith(report), `the page ends with\n${screen.slice(-400)}\nnot with\n${report}`);
             await page.close();
         });
+
+        // What a terminal of the page's size given the same bytes holds: the
+        // first prompt, the paste's echo, then the program's output up to
+        // the next prompt; then the rest of the answers.
+        for (const megabytes of [5, 50]) {
+            it(`a paste of ${megabytes} MB as one answer: the program gets it, the terminal holds what a terminal would`, async () => {
+                const page = await openPage(browser, 'jspi');
+                const number = '9'.repeat(megabytes << 20);
+                await allowClipboard(page); // the page makes the paste, for it is long
+                await page.evaluate((length) => navigator.clipboard.writeText(`${'9'.repeat(length)}\n`), number.length);
+                await withKey(page, 'Control', 'KeyV');
+                await atPrompt(page, 'Input Your Name :');
+                const rest = 'Ann\n20\n170\n60\n';
+                const native = execFileSync(nativeProgram, { input: `${number}\n${rest}`, encoding: 'utf8' });
+                const first = 'Input No. :';
+                const next = native.indexOf('Input Your Name :') + 'Input Your Name :'.length;
+                const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 1000, convertEol: true, allowProposedApi: true });
+                await new Promise((resolve) => terminal.write(`${first}${number}\r\n${native.slice(first.length, next)}`, resolve));
+                const buffer = terminal.buffer.active;
+                const rows = [];
+                for (let i = 0; i < buffer.length; ++i)
+                    rows.push(buffer.getLine(i).translateToString(true));
+                terminal.dispose();
+                assert.equal(await screenOf(page), trimmed(rows.join('\n')));
+                await putOnClipboard(page, rest);
+                await withKey(page, 'Control', 'KeyV');
+                assert.equal(await ended(page), 0);
+                const report = native.slice(native.lastIndexOf('Input Your Weight :'));
+                assert.ok((await screenOf(page)).endsWith(report), `the page does not end with\n${report}`);
+                await page.close();
+            });
+        }
     });
 }
