@@ -30,9 +30,11 @@
     terminal.open(document.getElementById('terminal'));
     const input = terminal.textarea;
     input.setAttribute('aria-describedby', 'keys');
-    // What the terminal would read out by itself comes all at once and late;
-    // the page says each prompt and the report itself, as they are shown.
-    terminal.element.querySelector('.live-region')?.setAttribute('aria-live', 'off');
+    // What the terminal would read out by itself comes all at once and late,
+    // and stays, a transcript that a screen reader's reading cursor meets
+    // beside the rows: the page says each prompt and the report itself, as
+    // they are shown, and the terminal's own live region goes.
+    terminal.element.querySelector('.live-region')?.remove();
 
     const discipline = LineDiscipline.create(terminal.cols, rows + scrollback);
     const pending = []; // lines for the program, as text; an empty one is the end of the input

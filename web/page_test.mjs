@@ -507,6 +507,33 @@ for (const { name, options } of browsers) {
             await page.close();
         });
 
+        // Where Chromium's accessibility tree holds a text, which it
+        // should in the terminal's rows and the page's log alone, once the
+        // terminal has drawn its rows for it.
+        async function textsWith(page, text) {
+            let found = [];
+            for (const deadline = Date.now() + 5000; !found.includes('row') && Date.now() < deadline; await sleep(50))
+                found = await treeTextsWith(page, text);
+            return found;
+        }
+        async function treeTextsWith(page, text) {
+            const cdp = await page.createCDPSession();
+            const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+            await cdp.detach();
+            const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+            const within = (node) => {
+                for (let up = byId.get(node.parentId); up; up = byId.get(up.parentId)) {
+                    if (up.role?.value === 'listitem')
+                        return 'row';
+                    if (up.role?.value === 'log')
+                        return 'log';
+                }
+                return node.name.value;
+            };
+            return nodes.filter((node) => !node.ignored && node.role?.value === 'StaticText'
+                && node.name?.value.replace(/\s+/g, ' ').includes(text)).map(within).sort();
+        }
+
         it('a screen reader: each prompt said once as it shows, the input named by it, the report and the status', async () => {
             const page = await openPage(browser, 'jspi');
             const told = () => page.evaluate(() => ({
@@ -521,10 +548,13 @@ for (const { name, options } of browsers) {
                 if (browser.protocol === 'cdp') {
                     const node = await page.accessibility.snapshot({ root: await page.$('.xterm-helper-textarea') });
                     assert.equal(node.name, prompt);
+                    assert.deepEqual(await textsWith(page, prompt.trimEnd()), ['log', 'row'], prompt);
                 }
                 await typeKeys(page, keys);
             }
             assert.equal(await ended(page), 0);
+            if (browser.protocol === 'cdp')
+                assert.deepEqual(await textsWith(page, 'Program By . Ann: No: 7'), ['log', 'row'], 'the report');
             const { spoken } = await told();
             assert.ok(spoken.startsWith('----------Program By . Ann:') && spoken.endsWith(':--------------------'), spoken);
             assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
