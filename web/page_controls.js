@@ -188,15 +188,20 @@
     }, true);
 
     // The terminal's columns follow the width it has; on a narrow screen
-    // the font shrinks, down to a size still readable, so that the report's
-    // widest line fits.
+    // the font shrinks, down to 10 px, to the largest size at which the
+    // report's widest line fits. Where even 10 px is too wide for it, the
+    // report wraps anyway, and the font stays at 11 px, easier to read.
     function fitWidth() {
-        terminal.options.fontSize = 15;
-        let columns = fit.proposeDimensions()?.cols ?? 80;
-        if (columns < reportWidth) {
-            terminal.options.fontSize = Math.max(11, Math.floor(15 * columns / reportWidth));
-            columns = fit.proposeDimensions()?.cols ?? columns;
-        }
+        const columnsAt = (size) => {
+            terminal.options.fontSize = size;
+            return fit.proposeDimensions()?.cols ?? 80;
+        };
+        let size = 15;
+        while (size > 10 && columnsAt(size) < reportWidth)
+            --size;
+        let columns = columnsAt(size);
+        if (columns < reportWidth)
+            columns = columnsAt(11);
         columns = Math.max(20, Math.min(80, columns));
         if (columns !== terminal.cols) {
             terminal.resize(columns, rows);

@@ -229,6 +229,20 @@ async function answerFrom(page, steps, from) {
     }
 }
 
+// The contrast of two colours, rgb(...) as a browser computes them, by
+// WCAG's formula: from 1 (none) to 21.
+function contrast(one, other) {
+    const luminance = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((value) => {
+            const channel = value / 255;
+            return channel <= 0.03928 ? channel / 12.92 : ((channel + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+}
+
 async function allowClipboard(page) {
     if (page.browser().protocol === 'cdp') {
         await page.browserContext().overridePermissions('file://',
@@ -471,20 +485,23 @@ for (const { name, options } of browsers) {
             await page.close();
         });
 
-        it('a phone: no sideways scroll, the report as wide a terminal shows it, controls to touch', async () => {
-            const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+        // 360 px is the width of most Android phones, 390 of most iPhones.
+        for (const width of [390, 360]) it(`a phone of ${width} px: no sideways scroll, the report unwrapped, controls to touch`, async () => {
+            const phone = { width, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
             const page = await openPage(browser, 'jspi', phone);
             // wider than the screen, the page would scroll sideways (a
             // phone's browser widens its viewport to the page instead)
             const layout = () => page.evaluate(() => ({
                 width: document.documentElement.scrollWidth,
                 columns: window.personalDetails.terminal.cols,
+                font: window.personalDetails.terminal.options.fontSize,
             }));
             await page.waitForFunction((screenWidth) => document.documentElement.scrollWidth <= screenWidth,
                 { timeout: 5000 }, phone.width).catch(() => {});
-            const { width, columns } = await layout();
-            assert.ok(width <= phone.width, `the page is ${width} px wide`);
+            const { width: pageWidth, columns, font } = await layout();
+            assert.ok(pageWidth <= phone.width, `the page is ${pageWidth} px wide`);
             assert.ok(columns >= 48, `${columns} columns, fewer than the report's widest line`);
+            assert.ok(font >= 10, `a font of ${font} px`);
             if (browser.protocol === 'cdp') {
                 await page.evaluate(() => document.activeElement.blur());
                 const box = await (await page.$('#terminal')).boundingBox();
@@ -504,6 +521,62 @@ for (const { name, options } of browsers) {
                 const narrow = await layout();
                 assert.fail(`at 320 px the page is ${narrow.width} px wide, with ${narrow.columns} columns`);
             });
+            await page.close();
+        });
+
+        // A browser without WebAssembly, or with it but without SIMD, as the
+        // page finds it: only the heading, what the program does, and
+        // that it can't run here, with the other ways to get it.
+        for (const [lacking, take] of [['WebAssembly', () => delete window.WebAssembly],
+            ['SIMD', () => { WebAssembly.validate = () => false; }]]) {
+            it(`without ${lacking}: the page says so, and shows no terminal`, async () => {
+                const page = await browser.newPage();
+                await page.evaluateOnNewDocument(take);
+                await page.goto(`file://${pagePath}`);
+                const shown = await page.evaluate(() => ({
+                    texts: document.body.innerText.split('\n').filter((line) => line.trim() !== ''),
+                    terminal: document.querySelector('#terminal, .xterm, #keys') !== null,
+                }));
+                assert.equal(shown.terminal, false, 'a terminal or its keys are on the page');
+                assert.equal(shown.texts.length, 3, shown.texts.join('\n'));
+                assert.equal(shown.texts[0], 'personal-details');
+                assert.match(shown.texts[1], /^It asks for five details/);
+                assert.match(shown.texts[2], /^This browser cannot run WebAssembly with SIMD.*download.*Debian package.*npm/);
+                await page.close();
+            });
+        }
+
+        // Chromium alone can be told to use its forced colours, as in a
+        // contrast theme: there the terminal needs an edge against the page
+        // (its border, or its own background), and its text a contrast
+        // against what is behind it; a dark scheme, as today, needs the same.
+        it('forced colours and a dark scheme: the terminal has an edge, its text can be read', async (t) => {
+            if (browser.protocol !== 'cdp')
+                return t.skip(`${name} cannot be told to force its colours`);
+            const page = await openPage(browser, 'jspi');
+            await typeKeys(page, '7\r');
+            await atPrompt(page, 'Input Your Name :');
+            const cdp = await page.createCDPSession();
+            for (const features of [[{ name: 'forced-colors', value: 'active' }], [{ name: 'prefers-color-scheme', value: 'dark' }]]) {
+                await cdp.send('Emulation.setEmulatedMedia', { features });
+                const colours = await page.evaluate(() => {
+                    const style = (selector) => getComputedStyle(document.querySelector(selector));
+                    const opaque = (...colours) => colours.find((colour) => !/^rgba\(.*, 0\)$|^transparent$/.test(colour));
+                    return {
+                        page: style('body').backgroundColor,
+                        edge: parseFloat(style('#terminal').borderTopWidth) > 0 ? style('#terminal').borderTopColor : null,
+                        box: opaque(style('#terminal').backgroundColor, style('body').backgroundColor),
+                        text: style('.xterm-rows').color,
+                        behind: opaque(style('.xterm-screen').backgroundColor, style('.xterm-viewport').backgroundColor,
+                            style('#terminal').backgroundColor, style('body').backgroundColor),
+                    };
+                });
+                const what = `${features[0].name}: ${JSON.stringify(colours)}`;
+                assert.ok(Math.max(contrast(colours.edge ?? colours.page, colours.page), contrast(colours.box, colours.page)) >= 3,
+                    `no edge to the terminal with ${what}`);
+                assert.ok(contrast(colours.text, colours.behind) >= 4.5, `text that can't be read with ${what}`);
+            }
+            await cdp.detach();
             await page.close();
         });
 
