@@ -243,6 +243,22 @@ function contrast(one, other) {
     return (light + 0.05) / (dark + 0.05);
 }
 
+// Resizes the page's window until the terminal takes `columns` columns,
+// each time by the width of the columns it lacks or has too many.
+async function resizeTo(page, columns) {
+    const now = () => page.evaluate(() => window.personalDetails.terminal.cols);
+    for (let tries = 0, before = await now(); before !== columns; ++tries) {
+        if (tries === 8)
+            assert.fail(`${before} columns, not ${columns}`);
+        const { width, cell } = await page.evaluate(() => ({ width: window.innerWidth,
+            cell: document.querySelector('.xterm-screen').getBoundingClientRect().width / window.personalDetails.terminal.cols }));
+        await page.setViewport({ width: Math.round(width + (columns - before) * cell), height: 700 });
+        await page.waitForFunction((old) => window.personalDetails.terminal.cols !== old, { timeout: 2000 }, before)
+            .catch(() => {}); // a width too little changed to make a column
+        before = await now();
+    }
+}
+
 async function allowClipboard(page) {
     if (page.browser().protocol === 'cdp') {
         await page.browserContext().overridePermissions('file://',
@@ -523,6 +539,51 @@ for (const { name, options } of browsers) {
             });
             await page.close();
         });
+
+        // The window resized while a name is typed (40 or 70 letters, which
+        // wrap at one width or both, the cursor at the end or inside), by
+        // a width that gives the terminal the columns asked for: then the
+        // rest of the name is typed, and the screen is the native program's
+        // at the new width, as a terminal reflows its rows.
+        const letters = (count) => 'A'.repeat(count);
+        const resizes = [
+            { label: '49 to 80 columns, 40 letters', columns: [49, 80], before: [letters(40)], after: ['BC'],
+                name: `${letters(40)}BC` },
+            { label: '80 to 49 columns, 70 letters', columns: [80, 49], before: [letters(70)], after: ['BC'],
+                name: `${letters(70)}BC` },
+            { label: '49 to 80 columns, 70 letters, the cursor inside', columns: [49, 80],
+                before: [letters(70), ...Array(36).fill(press('ArrowLeft'))], after: ['BC', press('End'), 'D'],
+                name: `${letters(34)}BC${letters(36)}D` },
+            { label: '80 to 49 columns, 40 letters, the cursor at a row\'s end', columns: [80, 49],
+                before: [letters(40), ...Array(8).fill(press('ArrowLeft'))], after: ['BC', press('End'), 'D'],
+                name: `${letters(32)}BC${letters(8)}D` },
+            { label: '49 to 80 columns, wide characters across the edge', columns: [49, 80],
+                before: [`${letters(30)}${'\u65e5'.repeat(10)}`], after: ['BC'],
+                name: `${letters(30)}${'\u65e5'.repeat(10)}BC` },
+        ];
+        for (const { label, columns: [from, to], before, after, name: typedName } of resizes) {
+            it(`a window resized while a name is typed: ${label}`, async () => {
+                const page = await openPage(browser, 'jspi');
+                await resizeTo(page, from);
+                await typeKeys(page, '7\r');
+                await atPrompt(page, 'Input Your Name :');
+                for (const keys of [before, after]) {
+                    for (const key of keys) {
+                        if (typeof key === 'string')
+                            await typeKeys(page, key);
+                        else
+                            await page.keyboard.press(key.press);
+                    }
+                    if (keys === before)
+                        await resizeTo(page, to);
+                }
+                await typeKeys(page, '\r');
+                await answerFrom(page, workedExample, 2);
+                assert.equal(await ended(page), 0);
+                assert.equal(await screenOf(page), nativeScreen(withName(typedName), { columns: to }));
+                await page.close();
+            });
+        }
 
         // A browser without WebAssembly, or with it but without SIMD, as the
         // page finds it: only the heading, what the program does, and
