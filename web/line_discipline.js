@@ -386,9 +386,28 @@ const LineDiscipline = (() => {
                 }
                 return echo;
             },
-            resize(columns) {
+            // A new width, which the terminal has taken: it rewraps the rows
+            // above the line but leaves the line's own rows as they were
+            // (cut at the new width), its cursor on the same row. So the
+            // line is drawn again, the lead with it, from the row where it
+            // starts, which is `state.at.row` rows up, if `rowsAbove` (those
+            // above the cursor on the screen) reach it.
+            resize(columns, rowsAbove = Infinity) {
+                const up = state.at.row;
                 state.columns = columns;
-                state.at = state.cursor === state.chars.length ? place(state.cursor) : cellOf(state.cursor);
+                if (up > rowsAbove) {
+                    state.at = state.cursor === state.chars.length ? place(state.cursor) : cellOf(state.cursor);
+                    return '';
+                }
+                const text = shownText(state.lead) + shownFrom(0);
+                let echo = `\r${up > 0 ? `\x1b[${up}A` : ''}\x1b[J${text}`;
+                state.at = advance({ row: 0, column: 0 }, text, columns);
+                if (state.cursor < state.chars.length) {
+                    const at = cellOf(state.cursor);
+                    echo += move(state.at, at);
+                    state.at = at;
+                }
+                return echo;
             },
             clear() {
                 state.lead = '';

@@ -93,7 +93,7 @@ const cases = [
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
 
 async function run({ columns = 20, steps }) {
-    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true, reflowCursorLine: true });
+    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true });
     terminal.unicode.register(LineDiscipline.unicodeVersion);
     terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
     const discipline = LineDiscipline.create(columns);
@@ -105,7 +105,7 @@ async function run({ columns = 20, steps }) {
             break; // the page stops the program, and with it the line discipline
         if (step.columns) {
             terminal.resize(step.columns, 8);
-            discipline.resize(step.columns);
+            await write(terminal, discipline.resize(step.columns, terminal.buffer.active.cursorY));
             continue;
         }
         if (step.field !== undefined) {

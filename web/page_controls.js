@@ -16,7 +16,7 @@
         rows,
         scrollback,
         convertEol: true, // a line break starts a new line, as a terminal's output does
-        reflowCursorLine: true, // a new width rewraps the line being typed too, as the line discipline expects
+        reflowCursorLine: false, // the line being typed is drawn again at a new width, by the line discipline
         screenReaderMode: true,
         cursorBlink: false,
         allowProposedApi: true, // for the character widths below
@@ -205,7 +205,7 @@
         columns = Math.max(20, Math.min(80, columns));
         if (columns !== terminal.cols) {
             terminal.resize(columns, rows);
-            discipline.resize(columns);
+            terminal.write(discipline.resize(columns, terminal.buffer.active.cursorY));
         }
     }
     fitWidth();
