@@ -172,6 +172,22 @@
         return false;
     });
     input.addEventListener('input', fieldChanged);
+    // The terminal puts other text in the field at times: it empties it
+    // when it loses the focus, and puts a selection there for the context
+    // menu. A composition the blur ends is taken first, then the line goes
+    // back, and again before any edit finds something else there.
+    terminal.element.addEventListener('blur', (event) => {
+        if (event.target === input && composing) {
+            composing = false;
+            fieldChanged();
+        }
+    }, true);
+    input.addEventListener('blur', showLine);
+    input.addEventListener('focus', showLine);
+    input.addEventListener('beforeinput', () => {
+        if (!composing && input.value !== field)
+            showLine();
+    });
     input.addEventListener('compositionstart', () => {
         composing = true;
     });

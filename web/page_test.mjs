@@ -560,19 +560,38 @@ for (const { name, options } of browsers) {
             { label: '49 to 80 columns, wide characters across the edge', columns: [49, 80],
                 before: [`${letters(30)}${'\u65e5'.repeat(10)}`], after: ['BC'],
                 name: `${letters(30)}${'\u65e5'.repeat(10)}BC` },
+            { label: '80 to 49 columns during a composition', columns: [80, 49], browser: 'cdp',
+                before: [letters(40), { cdp: composed('Bo') }], after: [{ cdp: inserted('Bo') }, 'C'],
+                name: `${letters(40)}BoC` },
+            { label: 'the focus lost and back', columns: [49, 49],
+                before: [letters(40), { blur: true }], after: [{ focus: true }, 'C'], name: `${letters(40)}C` },
+            { label: 'the focus lost during a composition', columns: [49, 49], browser: 'cdp',
+                before: [letters(40), { cdp: composed('Bo') }, { blur: true }], after: [{ focus: true }, 'C'],
+                name: `${letters(40)}BoC` },
         ];
-        for (const { label, columns: [from, to], before, after, name: typedName } of resizes) {
-            it(`a window resized while a name is typed: ${label}`, async () => {
+        for (const { label, columns: [from, to], before, after, name: typedName, ...only } of resizes) {
+            it(`a window resized while a name is typed: ${label}`, async (t) => {
+                if (only.browser && only.browser !== browser.protocol)
+                    return t.skip(`${name} has no input method to drive`);
                 const page = await openPage(browser, 'jspi');
                 await resizeTo(page, from);
                 await typeKeys(page, '7\r');
                 await atPrompt(page, 'Input Your Name :');
                 for (const keys of [before, after]) {
                     for (const key of keys) {
-                        if (typeof key === 'string')
+                        if (typeof key === 'string') {
                             await typeKeys(page, key);
-                        else
+                        } else if (key.cdp) {
+                            const cdp = await page.createCDPSession();
+                            await cdp.send(...key.cdp);
+                            await cdp.detach();
+                        } else if (key.blur) {
+                            await page.evaluate(() => document.activeElement.blur());
+                        } else if (key.focus) {
+                            await page.focus('.xterm-helper-textarea');
+                        } else {
                             await page.keyboard.press(key.press);
+                        }
                     }
                     if (keys === before)
                         await resizeTo(page, to);
