@@ -305,6 +305,15 @@ const waysOfTyping = [
             }
             await cdp.detach();
         } },
+    { label: 'typed, then its last word replaced whole, as autocorrect and spelling suggestions do', name: 'Ann',
+        type: async (page) => {
+            await page.keyboard.type('Anm');
+            await page.evaluate(() => {
+                const field = document.activeElement;
+                field.setSelectionRange(field.value.length - 3, field.value.length);
+                document.execCommand('insertText', false, 'Ann');
+            });
+        } },
     { label: 'with a control character typed (Ctrl+A)', name: 'A\x01B',
         type: async (page) => {
             await page.keyboard.type('A');
