@@ -136,12 +136,12 @@
     }
 
     // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
-    // discipline; what a key types comes as the browser's input event
-    // (below), as it does from virtual keyboards (whose keys are all 229),
-    // dictation and emoji pickers; Tab leaves the terminal, as it leaves
-    // any field of a page; paste and copy are the browser's. No other key
-    // gives the program anything: an arrow's escape sequence never
-    // reaches it.
+    // discipline, a control character (Ctrl+A) into the line; what a key
+    // types comes through the field (above), as it does from virtual
+    // keyboards (whose keys are all 229), dictation and emoji pickers; Tab
+    // leaves the terminal, as it leaves any field of a page; paste (below)
+    // and copy are the browser's keys. No other key gives the program
+    // anything: an arrow's escape sequence never reaches it.
     const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', ArrowLeft: 'Left',
         ArrowRight: 'Right', Home: 'Home', End: 'End' };
     const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
@@ -149,7 +149,7 @@
         if (event.type !== 'keydown')
             return event.type === 'keyup';
         if (event.isComposing)
-            return true; // the terminal's input-method handling, which sends the composed text
+            return true; // the input method's, whose text comes through the field
         if (event.metaKey)
             return false; // the system's: Cmd+V pastes, Cmd+C copies
         const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
