@@ -7,42 +7,39 @@
 // The line starts where the program's output left the cursor (`lead` is
 // that output's last row of text) and wraps at `columns`, as a terminal
 // wraps it. A position is {row, column} from the lead's start; column ===
-// columns is the terminal's pending wrap, right after the last cell.
+// columns is the terminal's pending wrap, right after the last cell, where
+// no motion puts the terminal's cursor: drawing that cell again does.
 'use strict';
 const LineDiscipline = (() => {
-    const wide = [[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3040, 0xa4cf],
-        [0xac00, 0xd7a3], [0xf900, 0xfaff], [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60],
-        [0xffe0, 0xffe6], [0x1f300, 0x1f64f], [0x1f680, 0x1f6ff], [0x1f900, 0x1f9ff],
-        [0x20000, 0x2fffd], [0x30000, 0x3fffd]];
+    // East Asian widths from Unicode's data (npm's get-east-asian-width,
+    // which the page's build puts before this script).
+    const { eastAsianWidth } = typeof module === 'object' ? require('get-east-asian-width') : EastAsianWidth;
     const zeroWidth = /^[\p{Mn}\p{Me}\u200b-\u200f\u2060\ufeff]$/u;
+    const isControl = (codePoint) => codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
 
     // The cells a character takes: East Asian wide ones and emoji two, marks
     // that combine with the character before none. The page hands the same
     // function to the terminal, so that both agree on every line.
     function cellWidth(codePoint) {
+        if (isControl(codePoint))
+            return 0;
         if (codePoint < 0x300)
-            return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) ? 0 : 1;
-        if (wide.some(([first, last]) => codePoint >= first && codePoint <= last))
-            return 2;
-        return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : 1;
+            return 1;
+        return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
     }
 
     // The same widths for the terminal (xterm.js's Unicode provider): a
-    // mark joins the character before it.
+    // mark joins the character before it, and takes a cell of its own where
+    // there is none to join (after a control, or a cursor's motion).
     const unicodeVersion = {
         version: 'personal-details',
         wcwidth: cellWidth,
         charProperties(codePoint, preceding) {
-            let width = cellWidth(codePoint);
-            let joins = width === 0 && preceding !== 0;
-            if (joins) {
-                const before = (preceding >> 1) & 3;
-                if (before === 0)
-                    joins = false;
-                else
-                    width = Math.max(width, before);
-            }
-            return (width << 1) | (joins ? 1 : 0);
+            const width = cellWidth(codePoint);
+            const before = (preceding >> 1) & 3;
+            if (width === 0 && before > 0)
+                return (before << 1) | 1;
+            return Math.max(width, 1) << 1;
         },
     };
 
@@ -50,7 +47,7 @@ const LineDiscipline = (() => {
     // shows as itself.
     function shown(c) {
         const code = c.codePointAt(0);
-        if (c === '\t' || (code >= 0x20 && code !== 0x7f && (code < 0x80 || code >= 0xa0)))
+        if (c === '\t' || !isControl(code))
             return c;
         return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
     }
@@ -58,23 +55,33 @@ const LineDiscipline = (() => {
     const controlCharacter = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/g;
     const shownText = (text) => text.replace(controlCharacter, shown);
 
-    // Where the terminal leaves its cursor after `text`, from `at`.
-    function advance(at, text, columns) {
+    // Where the terminal leaves its cursor after `text`, drawn from `at`
+    // after a control or a motion. `each` is told, for each code point,
+    // where the cursor was before it, the cell it is drawn at (none for a
+    // control, nor for a mark that joins), and whether it joins.
+    function advance(at, text, columns, each = null) {
         let { row, column } = at;
+        let joinable = false;
         for (const c of text) {
-            if (c === '\t') {
-                if (column < columns)
+            const code = c.codePointAt(0);
+            const before = each ? { row, column } : null;
+            const width = cellWidth(code);
+            let cell = null;
+            if (isControl(code)) {
+                if (c === '\t' && column < columns)
                     column = Math.min(columns - 1, column - (column % 8) + 8);
-                continue;
+                joinable = false;
+            } else if (width > 0 || !joinable) {
+                if (column + Math.max(width, 1) > columns) {
+                    row += 1;
+                    column = 0;
+                }
+                cell = { row, column };
+                column += Math.max(width, 1);
+                joinable = true;
             }
-            const width = cellWidth(c.codePointAt(0));
-            if (width === 0)
-                continue;
-            if (column + width > columns) {
-                row += 1;
-                column = 0;
-            }
-            column += width;
+            if (each)
+                each(before, cell, cell === null && !isControl(code));
         }
         return { row, column };
     }
@@ -141,19 +148,19 @@ const LineDiscipline = (() => {
             return row > 0 ? row * columns - first : 0;
         }
         const starts = []; // where each of the last rows begins
-        let { row, column } = at;
-        let i = 0;
-        for (const c of echo) {
-            const before = row;
-            ({ row, column } = advance({ row, column }, c, columns));
-            if (row > before) {
-                starts.push(i);
+        const characters = echo[Symbol.iterator]();
+        let offset = 0;
+        let row = at.row;
+        const end = advance(at, echo, columns, (before, cell) => {
+            if (cell !== null && cell.row > row) {
+                row = cell.row;
+                starts.push(offset);
                 if (starts.length > rows)
                     starts.shift();
             }
-            i += c.length;
-        }
-        return row - at.row >= rows ? starts[0] : 0;
+            offset += characters.next().value.length;
+        });
+        return end.row - at.row >= rows ? starts[0] : 0;
     }
 
     // `keptRows` is how many rows the terminal keeps, its screen and its
@@ -166,28 +173,64 @@ const LineDiscipline = (() => {
             cursor: 0,     // where in it the next character goes
             at: { row: 0, column: 0 }, // where the terminal's cursor is
         };
-        const start = () => advance({ row: 0, column: 0 }, state.lead, state.columns);
         const shownFrom = (from, to = state.chars.length) => state.chars.slice(from, to).map(shown).join('');
-        const place = (index) => advance(start(), shownFrom(0, index), state.columns);
-        // The cell where the character at `index` is drawn: past a pending
-        // wrap, the next row's first.
-        const cellOf = (index) => {
-            const at = place(index);
-            const next = index < state.chars.length ? advance(at, shownFrom(index, index + 1), state.columns) : at;
-            return next.row > at.row && at.column === state.columns ? { row: at.row + 1, column: 0 } : at;
-        };
+        // The row as the terminal draws it, the lead and then the line as
+        // shown, a code point each: where the cursor is before each, the
+        // cell each takes and whether it joins the one before, and where
+        // each character of the line starts.
+        function drawing() {
+            const d = { text: [...state.lead], starts: [], before: [], cells: [], joined: [] };
+            for (const c of state.chars) {
+                d.starts.push(d.text.length);
+                d.text.push(...shown(c));
+            }
+            d.starts.push(d.text.length);
+            const end = advance({ row: 0, column: 0 }, d.text, state.columns, (at, cell, joins) => {
+                d.before.push(at);
+                d.cells.push(cell);
+                d.joined.push(joins);
+            });
+            d.before.push(end);
+            return d;
+        }
+
+        // Where a motion puts the terminal's cursor for code point `k`:
+        // before it, or right after a row's last cell, the next row's first
+        // where `k` is drawn there. No motion reaches that pending wrap
+        // itself: null.
+        function reach(d, k) {
+            const at = d.before[k];
+            return at.column < state.columns ? at : d.cells[k] || null;
+        }
+
+        // Puts the terminal's cursor at code point `k`: where no motion
+        // reaches, by drawing again the row's last character with the marks
+        // that join it.
+        function goTo(d, k) {
+            let from = k;
+            while (from > 0 && reach(d, from) === null)
+                --from;
+            let to = k;
+            while (from < k && d.joined[to])
+                ++to;
+            const echo = move(state.at, reach(d, from)) + d.text.slice(from, to).join('');
+            state.at = from < k ? d.before[to] : reach(d, from);
+            return echo;
+        }
 
         // Draws the line again from `index` on, the old rest erased first,
-        // and puts the cursor back at the cursor's character.
+        // and puts the cursor back at the cursor's character. The character
+        // before is drawn again too, so that a mark that joined it and is
+        // gone or moved leaves its cell; a mark with the character it joins.
         function redraw(index) {
-            const from = cellOf(index);
-            let echo = move(state.at, from) + '\x1b[J' + shownFrom(index);
-            const end = advance(from, shownFrom(index), state.columns);
-            state.at = end;
-            if (state.cursor < state.chars.length) {
-                state.at = cellOf(state.cursor);
-                echo += move(end, state.at);
-            }
+            const d = drawing();
+            let from = Math.max(0, d.starts[index] - 1);
+            while (from > 0 && (d.joined[from] || reach(d, from) === null))
+                --from;
+            let echo = move(state.at, reach(d, from)) + '\x1b[J' + d.text.slice(from).join('');
+            state.at = d.before[d.text.length];
+            if (state.cursor < state.chars.length)
+                echo += goTo(d, d.starts[state.cursor]);
             return echo;
         }
 
@@ -195,9 +238,8 @@ const LineDiscipline = (() => {
         function finish() {
             let echo = '';
             if (state.cursor < state.chars.length) {
-                const end = place(state.chars.length);
-                echo = move(state.at, end);
-                state.at = end;
+                const d = drawing();
+                echo = goTo(d, d.text.length);
             }
             const text = state.chars.join('');
             state.lead += shownFrom(0);
@@ -221,8 +263,16 @@ const LineDiscipline = (() => {
             return cut > 0 ? `\r\n${echo.slice(cut)}` : echo;
         }
 
+        // Text at the line's end that the terminal draws as it comes: all
+        // but a mark first, which goes in through a redraw, drawn after the
+        // character it joins.
+        const drawnAsItComes = (text) => text === '' || cellWidth(text.codePointAt(0)) > 0
+            || isControl(text.codePointAt(0));
+
         function insert(text) {
-            if (state.cursor === state.chars.length) {
+            if (text === '')
+                return '';
+            if (state.cursor === state.chars.length && drawnAsItComes(text)) {
                 if (text.length > 64) {
                     state.chars = state.chars.concat(Array.from(text)); // a long paste, at once
                 } else {
@@ -268,10 +318,8 @@ const LineDiscipline = (() => {
             if (to === state.cursor)
                 return '';
             state.cursor = to;
-            const at = to === state.chars.length ? place(to) : cellOf(to);
-            const echo = move(state.at, at);
-            state.at = at;
-            return echo;
+            const d = drawing();
+            return goTo(d, d.starts[to]);
         }
 
         // The start of the word before the cursor, white space before it
@@ -337,7 +385,7 @@ const LineDiscipline = (() => {
                     const plain = text.slice(from, found.index);
                     from = control.lastIndex;
                     const name = controls[found[0]];
-                    if (name === 'Enter' && state.cursor === state.chars.length) {
+                    if (name === 'Enter' && state.cursor === state.chars.length && drawnAsItComes(plain)) {
                         typedThrough(plain, effects);
                         continue;
                     }
@@ -390,23 +438,25 @@ const LineDiscipline = (() => {
             // above the line but leaves the line's own rows as they were
             // (cut at the new width), its cursor on the same row. So the
             // line is drawn again, the lead with it, from the row where it
-            // starts, which is `state.at.row` rows up, if `rowsAbove` (those
-            // above the cursor on the screen) reach it.
+            // starts, `state.at.row` rows up. Where that is above the screen
+            // (`rowsAbove` are the rows above the cursor on it), from the
+            // screen's first row, which then shows the row of the new layout
+            // that puts the cursor's on the same row of the screen again.
             resize(columns, rowsAbove = Infinity) {
                 const up = state.at.row;
                 state.columns = columns;
-                if (up > rowsAbove) {
-                    state.at = state.cursor === state.chars.length ? place(state.cursor) : cellOf(state.cursor);
-                    return '';
-                }
-                const text = shownText(state.lead) + shownFrom(0);
-                let echo = `\r${up > 0 ? `\x1b[${up}A` : ''}\x1b[J${text}`;
-                state.at = advance({ row: 0, column: 0 }, text, columns);
-                if (state.cursor < state.chars.length) {
-                    const at = cellOf(state.cursor);
-                    echo += move(state.at, at);
-                    state.at = at;
-                }
+                const d = drawing();
+                const k = d.starts[state.cursor];
+                const cursorRow = ((state.cursor < state.chars.length && reach(d, k)) || d.before[k]).row;
+                const firstRow = up > rowsAbove ? Math.max(0, cursorRow - rowsAbove) : 0;
+                let from = 0;
+                while (from < d.text.length && (d.cells[from]?.row ?? d.before[from].row) < firstRow)
+                    ++from;
+                const rowsUp = Math.min(up, rowsAbove);
+                let echo = `\r${rowsUp > 0 ? `\x1b[${rowsUp}A` : ''}\x1b[J${d.text.slice(from).join('')}`;
+                state.at = d.before[d.text.length];
+                if (state.cursor < state.chars.length)
+                    echo += goTo(d, k);
                 return echo;
             },
             clear() {

@@ -14,8 +14,8 @@ const { Terminal } = require('@xterm/headless');
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
-// what a text field holding the line holds after an edit ({ field: '...',
-// caret }, the caret at its end unless given).
+// Run again ({ again: true }), or what a text field holding the line holds
+// after an edit ({ field: '...', caret }, the caret at its end unless given).
 const cases = [
     { label: 'typed text is echoed and sent with Enter',
         steps: ['Ann', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:Ann', ''] },
@@ -88,18 +88,229 @@ const cases = [
     { label: 'a narrower terminal: the line rewraps and is still edited in place',
         columns: 12, steps: ['abcdefghijk', { columns: 6 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
         lines: [], screen: ['P:Xabc', 'defghi', 'jk#'] },
+
+    // Marks join the character before them, as the terminal joins them
+    // (at a narrow width, where a cell too many or too few moves the wrap).
+    { label: 'a mark typed between a character and its mark joins the character typed',
+        steps: ['e\u0301x', { key: 'Left' }, { key: 'Left' }, '#'], lines: [], screen: ['P:e#\u0301x'] },
+    { label: 'a narrow character after a wide one takes one cell',
+        columns: 10, steps: ['\u65e5a\u65e5b', { key: 'Left' }, { key: 'Left' }, '#', { key: 'End' }, 'cd'],
+        lines: [], screen: ['P:\u65e5a#\u65e5bc', 'd'] },
+    { label: 'a mark takes no cell, two marks none',
+        columns: 6, steps: ['e\u0301\u0323xyz#'], lines: [], screen: ['P:e\u0301\u0323xyz', '#'] },
+    { label: 'a mark that is typed first joins the prompt',
+        columns: 6, steps: ['\u0301abcd#'], lines: [], screen: ['P:\u0301abcd', '#'] },
+    { label: 'a mark after a tab, or at a row\'s start, has nothing to join and takes a cell',
+        columns: 12, steps: ['\t\u0301abc#', { key: 'Home' }, { key: 'End' }, '%', { key: 'Enter' }, '\u0301abcdefghij', { key: 'Home' }, '$'],
+        lines: ['\t\u0301abc#%\n'], screen: ['P:      \u0301abc', '#%', '$\u0301abcdefghij'] },
+    { label: 'a mark with nothing to join right after a row\'s last cell goes to the next row',
+        columns: 10, steps: ['abcdefgh\t\u0301x', { key: 'Home' }, { key: 'End' }, '#'], lines: [], screen: ['P:abcdefgh', '\u0301x#'] },
+    { label: 'the cursor on a character at a row\'s start is shown there',
+        columns: 10, steps: ['abcdefghij', { key: 'Left' }, { key: 'Left' }], cursor: { row: 1, column: 0 },
+        lines: [], screen: ['P:abcdefgh', 'ij'] },
+    { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
+        columns: 10, steps: ['abcdefgh\u0301', { key: 'Left' }], lines: [], screen: ['P:abcdefgh\u0301'] },
+    { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
+        columns: 6, steps: ['ae\u0301bc', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, { key: 'Backspace' }, '#', { key: 'End' }, '$'],
+        lines: [], screen: ['P:a#\u0301bc', '$'] },
+    { label: 'a mark erased leaves the character it joined',
+        columns: 6, steps: ['e\u0301', { key: 'Backspace' }, 'xyz#', { key: 'Home' }, '\u0301', { key: 'Delete' }, '$'],
+        lines: [], screen: ['P:\u0301$xyz', '#'] },
+    { label: 'a mark typed after a motion is drawn with its character',
+        columns: 6, steps: ['abc', { key: 'Left' }, { key: 'Right' }, '\u0301d#'], lines: [], screen: ['P:abc\u0301d', '#'] },
+    { label: 'an emoji sequence joined by ZWJ takes the cells of its emoji',
+        columns: 10, steps: ['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}ab', { key: 'Home' }, { key: 'Delete' }, { key: 'End' }, '#'],
+        lines: [], screen: ['P:\u200d\u{1f469}\u200d\u{1f467}ab#'] },
+    { label: 'widths from Unicode\'s data at the edge of a row: U+10FF narrow, U+1100 wide',
+        columns: 10, steps: ['abcdef\u10ff\u1100#'], lines: [], screen: ['P:abcdef\u10ff', '\u1100#'] },
+
+    // The state a line leaves for the next.
+    { label: 'Ctrl-D sends the line from anywhere in it, and what is typed next goes after it',
+        steps: ['Ann', { key: 'Home' }, { key: 'EndOfInput' }, 'xy', { key: 'Home' }, '#', { key: 'Enter' }],
+        lines: ['Ann', '#xy\n'], screen: ['P:Ann#xy', ''] },
+    { label: 'Backspace and Delete after Ctrl-D leave what was sent',
+        steps: ['Ann', { key: 'EndOfInput' }, { key: 'Backspace' }, { key: 'Delete' }, { key: 'KillLine' }, { key: 'EraseWord' }, 'x'],
+        lines: ['Ann'], screen: ['P:Annx'] },
+    { label: 'after Enter the next line starts at the next row\'s start',
+        steps: ['Ann', { key: 'Enter' }, 'xy', { key: 'Home' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', '#xy'] },
+    { label: 'after Enter a line that wraps, edited',
+        columns: 10, steps: ['Ann', { key: 'Enter' }, 'abcdefghijk', { key: 'Home' }, '#'],
+        lines: ['Ann\n'], screen: ['P:Ann', '#abcdefghi', 'jk'] },
+    { label: 'after Enter a line that fills its row, edited',
+        columns: 10, steps: ['Ann', { key: 'Enter' }, 'abcdefghij', { key: 'Home' }, '#'],
+        lines: ['Ann\n'], screen: ['P:Ann', '#abcdefghi', 'j'] },
+    { label: 'after Enter the cursor moves in the new line',
+        steps: ['Ann', { key: 'Enter' }, 'xy', { key: 'Left' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', 'x#y'] },
+    { label: 'after Enter a mark at the row\'s start is drawn with its character',
+        steps: ['Ann', { key: 'Enter' }, 'e\u0301xy', { key: 'Left' }, { key: 'Left' }, { key: 'Delete' }, '#'],
+        lines: ['Ann\n'], screen: ['P:Ann', 'e\u0301#y'] },
+    { label: 'Ctrl-U across rows erases them',
+        columns: 10, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { key: 'KillLine' }, '#', { key: 'Enter' }],
+        lines: ['#jk\n'], screen: ['P:#jk', ''] },
+    { label: 'Delete at the end of a wrapped line changes nothing',
+        columns: 10, steps: ['abcdefghij', { key: 'Delete' }, '#'], lines: [], screen: ['P:abcdefgh', 'ij#'] },
+    { label: 'Ctrl-W erases leading blanks with the word, and then the blanks',
+        steps: ['  ab', { key: 'EraseWord' }, '#', { key: 'Backspace' }, { key: 'EraseWord' }, '$', { key: 'Enter' }],
+        lines: ['$\n'], screen: ['P:$', ''] },
+    { label: 'Ctrl-W over blanks alone, and at the start',
+        steps: ['ab   ', { key: 'Home' }, { key: 'EraseWord' }, { key: 'End' }, { key: 'EraseWord' }, '#'], lines: [], screen: ['P:#'] },
+    { label: 'Run again: nothing of the line before is left',
+        columns: 10, steps: ['Ann', { key: 'Home' }, { again: true }, 'Bo', { key: 'Home' }, '#'], lines: [], screen: ['P:#Bo'] },
+    { label: 'Run again after Ctrl-D on a wrapped line',
+        columns: 10, steps: ['abcdefghijk', { key: 'EndOfInput' }, { again: true }, 'xy', { key: 'Home' }, '#'],
+        lines: ['abcdefghijk'], screen: ['P:#xy'] },
+    { label: 'Run again with the cursor in the middle of a line',
+        steps: ['Ann', { key: 'Left' }, { again: true }, 'Bo', { key: 'Left' }, '#'], lines: [], screen: ['P:B#o'] },
+    { label: 'Run again after a line of two rows, the next one of three',
+        columns: 10, steps: ['Ann', { again: true }, 'abcdefghijklmnopqr', { key: 'Left' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'ijklmnopq#', 'r'] },
+    { label: 'Run again after a wrapped line, the next one wrapped too',
+        columns: 10, steps: ['abcdefghijk', { again: true }, 'abcdefghijk', { key: 'Left' }, { key: 'Right' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'ijk#'] },
+    { label: 'a narrower terminal with the cursor on a wrapped character',
+        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { columns: 6 }, '#', { key: 'End' }, '$'],
+        lines: [], screen: ['P:abcd', 'efghij', '#k$'] },
+    { label: 'a narrower terminal with the cursor on the last cell of a row',
+        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { columns: 6 }, '#', { key: 'Home' }, '$'],
+        lines: [], screen: ['P:$abc', 'defghi', '#jk'] },
+    { label: 'output while a wrapped line is typed, the cursor at its start',
+        columns: 10, steps: ['abcdefghijk', { key: 'Home' }, { output: '\nQ:' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'ijk', 'Q:#abcdefg', 'hijk'] },
+    { label: 'output while one character is typed',
+        steps: ['A', { output: '\nQ:' }, 'nn', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:A', 'Q:Ann', ''] },
+    { label: 'a prompt written in two pieces, and a line that wraps after it',
+        columns: 10, steps: [{ output: ' ok\nQ' }, { output: ':' }, 'abcdefghi', { key: 'Home' }, '#'],
+        lines: [], screen: ['P: ok', 'Q:#abcdefg', 'hi'] },
+    { label: 'output while a line that fills its row is typed',
+        columns: 10, steps: ['abcdefgh', { output: '\nQ:' }, 'x', { key: 'Home' }, '#'],
+        lines: [], screen: ['P:abcdefgh', 'Q:#abcdefg', 'hx'] },
 ];
+
+// Each character as the echo shows it: controls of both ranges as ^X, the
+// rest as they are.
+const shownAs = [['\x00', '^@'], ['\x1b', '^['], ['\x1f', '^_'], [' ', ' '], ['~', '~'], ['\x80', '^@'],
+    ['\x85', '^E'], ['\x9b', '^['], ['\x9f', '^_'], ['\u00a0', '\u00a0'], ['\u00ad', '\u00ad']];
+for (const [c, shown] of shownAs) {
+    const code = `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+    cases.push({ label: `${code} shows as ${JSON.stringify(shown)}`, columns: 10,
+        steps: [`abcde${c}f`, { key: 'Home' }, '#', { key: 'Enter' }], lines: [`#abcde${c}f\n`],
+        screen: shown.length === 2 ? [`P:#abcde${shown}`, 'f', ''] : [`P:#abcde${shown}f`, ''] });
+}
+
+// Cases whose screen is the one a terminal shows for the same text, written
+// to it in one piece (`shows`): where the line discipline's cursor and the
+// terminal's must agree.
+const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
+const Enter = { key: 'Enter' };
+const agreeing = [
+    { label: 'tabs stop every 8 columns', steps: ['a\tb\tc', Home, '#', End, '\t$'], shows: 'P:#a\tb\tc\t$' },
+    { label: 'the end of a line after tabs', steps: ['a\tb\tc', Home, End, 'x'], shows: 'P:a\tb\tcx' },
+    { label: 'a tab at a row\'s end stops at its last cell', steps: ['abcdefghijklmnop\tx', Home, '#', End, '$'],
+        shows: 'P:#abcdefghijklmnop\tx$' },
+    { label: 'tabs after a row\'s last cell, edited', steps: ['abcdefghijklmnopqr\t\tx', L, '#', L, L, '$', End, '%', Enter],
+        lines: ['abcdefghijklmnopqr\t$\t#x%\n'], shows: 'P:abcdefghijklmnopqr\t$\t#x%\n' },
+    { label: 'tabs on a wrapped row', columns: 10, steps: ['abcdefghijkl\tx\ty', Home, 'z', R, '#'],
+        shows: 'P:za#bcdefghijkl\tx\ty' },
+];
+
+// A line that ends right after a row's last cell, where the terminal's
+// cursor waits to wrap and no motion can put it: there by typing, Right,
+// End, Backspace or Delete, then typed on and edited. At 10 columns after
+// `P:`: lines of one and two rows, ending in a narrow character, a wide
+// one, a mark and a control shown as ^A.
+const rowEnds = [['abcdefgh', 'one row'], ['abcdefghijklmnopqr', 'two rows'], ['abcdef\u65e5', 'one row, a wide character last'],
+    ['abcdefgh\u0301', 'one row, a mark last'], ['abcdef\x01', 'one row, a control last']];
+const reaches = [['typing', []], ['Right', [L, R]], ['End', [Home, End]], ['Backspace', ['z', { key: 'Backspace' }]],
+    ['Delete', ['z', L, { key: 'Delete' }]]];
+for (const [line, ending] of rowEnds) {
+    for (const [how, reach] of reaches) {
+        agreeing.push({ label: `a line that fills ${ending} exactly, its end reached by ${how}, typed on`, columns: 10,
+            steps: [line, ...reach, 'x', L, '#', End, '$', Enter], lines: [`${line}#x$\n`],
+            shows: `P:${line}#x$\n`.replace('\x01', '^A') });
+    }
+}
+// A line that starts right after a row's last cell: after Ctrl-D, and
+// after a prompt as wide as the row.
+agreeing.push(
+    { label: 'a line after Ctrl-D at a row\'s end, typed and erased', columns: 10,
+        steps: ['abcdefgh', { key: 'EndOfInput' }, 'st', Home, '#', End, { key: 'KillLine' }, 'u', { key: 'Backspace' }, 'v', Enter],
+        lines: ['abcdefgh', 'v\n'], shows: 'P:abcdefghv\n' },
+    { label: 'a line after a prompt as wide as the row', columns: 10,
+        steps: [{ output: '\nPrompt 10:' }, 'ab', Home, '#', { key: 'Backspace' }, { key: 'Delete' }, { key: 'Delete' }, 'c', Enter],
+        lines: ['c\n'], shows: 'P:\nPrompt 10:c\n' },
+);
+
+// Every case from the screen's top and below one and two rows of output,
+// where a cursor moved a row too far up shows.
+const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
 
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
 
-async function run({ columns = 20, steps }) {
+// The terminal leaves the line being typed as it is at a new width, as the
+// page's does: the line discipline draws it again.
+function terminalOf(columns) {
     const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true });
     terminal.unicode.register(LineDiscipline.unicodeVersion);
     terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+    return terminal;
+}
+
+// The screen, a line each, down to the cursor's row or the last that
+// holds anything.
+function screenOf(terminal) {
+    const buffer = terminal.buffer.active;
+    const screen = [];
+    for (let i = 0; i < buffer.length; ++i)
+        screen.push(buffer.getLine(i).translateToString(true));
+    while (screen.length > buffer.baseY + buffer.cursorY + 1 && screen[screen.length - 1] === '')
+        screen.pop();
+    terminal.dispose();
+    return screen;
+}
+
+// Where the terminal's cursor is, and where it should be when a case
+// ends by typing a mark (#, $ or %) that shows once: on the cell after it,
+// or right after the row's last cell when nothing follows there.
+function cursorOf(terminal, steps) {
+    const buffer = terminal.buffer.active;
+    const cursor = { row: buffer.baseY + buffer.cursorY, column: buffer.cursorX };
+    const last = steps[steps.length - 1];
+    const mark = typeof last === 'string' ? last[last.length - 1] : '';
+    if (!'#$%'.includes(mark) || mark === '')
+        return { cursor, expected: cursor };
+    const found = [];
+    for (let row = 0; row < buffer.length; ++row) {
+        for (let column = 0; column < terminal.cols; ++column) {
+            if (buffer.getLine(row).getCell(column).getChars() === mark)
+                found.push({ row, column });
+        }
+    }
+    if (found.length !== 1)
+        return { cursor, expected: cursor };
+    const { row, column } = found[0];
+    const wraps = buffer.getLine(row + 1)?.isWrapped && buffer.getLine(row + 1).getCell(0).getChars() !== '';
+    const expected = column + 1 < terminal.cols ? { row, column: column + 1 }
+        : wraps ? { row: row + 1, column: 0 } : { row, column: terminal.cols };
+    return { cursor, expected };
+}
+
+// What a terminal shows for `text` written to it in one piece.
+async function shownFor(columns, text) {
+    const terminal = terminalOf(columns);
+    await write(terminal, text);
+    return screenOf(terminal);
+}
+
+// `above`: the program's output before the prompt, as every prompt but the
+// first has; `{ again: true }` is Run again, which clears the terminal and
+// starts the program anew; `cursor`: where the cursor is at the end, from
+// the prompt's row.
+async function run({ columns = 20, above = '', steps, cursor: at }) {
+    const terminal = terminalOf(columns);
     const discipline = LineDiscipline.create(columns);
     const lines = [];
     let interrupt = false;
-    await write(terminal, discipline.output('P:'));
+    await write(terminal, discipline.output(`${above}P:`));
     for (const step of steps) {
         if (interrupt)
             break; // the page stops the program, and with it the line discipline
@@ -116,6 +327,12 @@ async function run({ columns = 20, steps }) {
             lines.push(...effects.lines);
             continue;
         }
+        if (step.again) {
+            terminal.reset();
+            discipline.clear();
+            await write(terminal, discipline.output(`${above}P:`));
+            continue;
+        }
         if (step.output !== undefined) {
             await write(terminal, discipline.output(step.output));
             continue;
@@ -125,26 +342,40 @@ async function run({ columns = 20, steps }) {
         lines.push(...effects.lines);
         interrupt = effects.interrupt;
     }
-    const buffer = terminal.buffer.active;
-    const screen = [];
-    for (let i = 0; i <= buffer.baseY + buffer.cursorY; ++i)
-        screen.push(buffer.getLine(i).translateToString(true));
-    terminal.dispose();
-    return { lines, interrupt, screen };
+    const { cursor, expected } = cursorOf(terminal, steps);
+    assert.deepEqual(cursor, expected, 'the cursor after the mark typed last');
+    if (at)
+        assert.deepEqual(cursor, { row: at.row + above.split('\n').length - 1, column: at.column }, 'the cursor');
+    return { lines, interrupt, screen: screenOf(terminal) };
 }
 
 describe('the line discipline', () => {
-    for (const { label, lines, interrupt = false, screen, ...rest } of cases) {
-        it(label, async () => {
-            assert.deepEqual(await run(rest), { lines, interrupt, screen });
-        });
+    for (const [above, rows] of aboves) {
+        const where = rows.length === 0 ? '' : ` (below ${rows.length} of output)`;
+        for (const { label, lines, interrupt = false, screen, ...rest } of cases) {
+            it(label + where, async () => {
+                assert.deepEqual(await run({ ...rest, above }), { lines, interrupt, screen: [...rows, ...screen] });
+            });
+        }
+        for (const { label, lines = [], shows, ...rest } of agreeing) {
+            it(label + where, async () => {
+                const screen = await shownFor(rest.columns ?? 20, above + shows);
+                assert.deepEqual(await run({ ...rest, above }), { lines, interrupt: false, screen });
+            });
+        }
     }
 
     // As a terminal's wcwidth gives them.
     it('gives each character the cells a terminal gives it', () => {
         const widths = [['a', 1], ['\u00e9', 1], ['\u0301', 0], ['\u200b', 0], ['\u3000', 2], ['\u3001', 2],
             ['\u65e5', 2], ['\uac00', 2], ['\uff21', 2], ['\u{1f600}', 2], ['\u{1f44d}', 2], ['\u{20000}', 2],
-            ['\u2500', 1], ['\u00a9', 1]];
+            ['\u2500', 1], ['\u00a9', 1],
+            // the edges of the rules: controls, marks, and Unicode's wide
+            // ones (ambiguous and halfwidth ones narrow)
+            ['\x1f', 0], [' ', 1], ['~', 1], ['\x7f', 0], ['\x9f', 0], ['\u00a0', 1], ['\u00ad', 1], ['\u02ff', 1],
+            ['\u0300', 0], ['\u036f', 0], ['\u20dd', 0], ['\u200f', 0], ['\u2060', 0], ['\ufeff', 0], ['\u3099', 0],
+            ['\u10ff', 1], ['\u1100', 2], ['\u115f', 2], ['\u1160', 1], ['\u231a', 2], ['\u2764', 1], ['\u00a1', 1],
+            ['\u{1fae0}', 2], ['\u{1f1e6}', 1], ['\uff61', 1], ['\uffe6', 2], ['\u{3fffd}', 2], ['\u{3fffe}', 1]];
         assert.deepEqual(widths.map(([c]) => [c, LineDiscipline.cellWidth(c.codePointAt(0))]), widths);
     });
 
