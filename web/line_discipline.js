@@ -452,8 +452,8 @@ const LineDiscipline = (() => {
                 let from = 0;
                 while (from < d.text.length && (d.cells[from]?.row ?? d.before[from].row) < firstRow)
                     ++from;
-                const rowsUp = Math.min(up, rowsAbove);
-                let echo = `\r${rowsUp > 0 ? `\x1b[${rowsUp}A` : ''}\x1b[J${d.text.slice(from).join('')}`;
+                // (a motion up stops at the screen's first row)
+                let echo = `\r${up > 0 ? `\x1b[${up}A` : ''}\x1b[J${d.text.slice(from).join('')}`;
                 state.at = d.before[d.text.length];
                 if (state.cursor < state.chars.length)
                     echo += goTo(d, k);

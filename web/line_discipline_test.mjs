@@ -16,6 +16,10 @@ const { Terminal } = require('@xterm/headless');
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
 // Run again ({ again: true }), or what a text field holding the line holds
 // after an edit ({ field: '...', caret }, the caret at its end unless given).
+const alphabet = (times) => 'abcdefghij'.repeat(times);
+// Text of narrow characters as rows of a width.
+const rowsOf = (text, columns) => text.match(new RegExp(`.{1,${columns}}`, 'g'));
+
 const cases = [
     { label: 'typed text is echoed and sent with Enter',
         steps: ['Ann', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:Ann', ''] },
@@ -85,6 +89,19 @@ const cases = [
         steps: ['An', { field: 'Ann\nBo' }, { key: 'Enter' }], lines: ['Ann\n', 'Bo\n'], screen: ['P:Ann', 'Bo', ''] },
     { label: 'output while a line is typed: the line is drawn again after it',
         steps: ['An', { output: '\nQ:' }, 'n', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:An', 'Q:Ann', ''] },
+    { label: 'a narrower terminal shows the cursor where it was in the line',
+        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, { columns: 6 }],
+        cursor: { row: 1, column: 4 }, lines: [], screen: ['P:abcd', 'efghij', 'k'] },
+    // A line taller than the screen (of 8 rows) at a new width: its rows
+    // above the screen stay as they were, and the screen shows the new
+    // layout's rows that keep the cursor on its row of the screen.
+    { label: 'a wider terminal, a line taller than the screen',
+        columns: 10, steps: [alphabet(10), { columns: 20 }, '#'], lines: [],
+        screen: [...rowsOf(`P:${alphabet(10)}`, 10).slice(0, 3), ...rowsOf(`P:${alphabet(10)}#`, 20)] },
+    { label: 'a narrower terminal, a line taller than the screen',
+        columns: 20, steps: [alphabet(20), { columns: 10 }, '#'], lines: [],
+        screen: [...rowsOf(`P:${alphabet(20)}`, 20).slice(0, 3).map((row) => row.slice(0, 10)),
+            ...rowsOf(`P:${alphabet(20)}#`, 10).slice(13)] },
     { label: 'a narrower terminal: the line rewraps and is still edited in place',
         columns: 12, steps: ['abcdefghijk', { columns: 6 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
         lines: [], screen: ['P:Xabc', 'defghi', 'jk#'] },
@@ -240,6 +257,37 @@ agreeing.push(
         lines: ['c\n'], shows: 'P:\nPrompt 10:c\n' },
 );
 
+// A new width while a line is typed after a longer prompt: the terminal
+// rewraps the rows above, the line discipline draws the line again, and
+// the screen is then the one a terminal of the new width shows for the
+// same text. Lines of 40 and 70 letters that wrap at 49 columns, at 80 or
+// at both, the cursor at the end, inside, or at a row's end at the new
+// width, and wide characters at the edge.
+const letters = (count) => 'A'.repeat(count);
+const asked = { output: 'Input Your Name :' };
+const lefts = (count) => Array(count).fill(L);
+agreeing.push(
+    { label: 'a resize from 49 to 80 columns, 40 letters', columns: 49, steps: [asked, letters(40), { columns: 80 }, 'BC', Enter],
+        lines: [`${letters(40)}BC\n`], shows: `P:Input Your Name :${letters(40)}BC\n` },
+    { label: 'a resize from 80 to 49 columns, 70 letters', columns: 80, steps: [asked, letters(70), { columns: 49 }, 'BC', Enter],
+        lines: [`${letters(70)}BC\n`], shows: `P:Input Your Name :${letters(70)}BC\n` },
+    { label: 'a resize from 49 to 80 columns, 70 letters, the cursor inside', columns: 49,
+        steps: [asked, letters(70), ...lefts(36), { columns: 80 }, '#', End, '$', Enter],
+        lines: [`${letters(34)}#${letters(36)}$\n`], shows: `P:Input Your Name :${letters(34)}#${letters(36)}$\n` },
+    { label: 'a resize from 80 to 49 columns, 40 letters, the cursor then at a row\'s end', columns: 80,
+        steps: [asked, letters(40), ...lefts(10), { columns: 49 }, '#', End, '$', Enter],
+        lines: [`${letters(30)}#${letters(10)}$\n`], shows: `P:Input Your Name :${letters(30)}#${letters(10)}$\n` },
+    { label: 'a resize from 49 to 80 and back, the cursor inside', columns: 49,
+        steps: [asked, letters(70), ...lefts(20), { columns: 80 }, { columns: 49 }, '#', Home, '$', Enter],
+        lines: [`$${letters(50)}#${letters(20)}\n`], shows: `P:Input Your Name :$${letters(50)}#${letters(20)}\n` },
+    { label: 'a resize from 49 to 80 columns, a wide character at the edge', columns: 49,
+        steps: [asked, `${letters(28)}\u65e5\u65e5`, { columns: 80 }, Home, '#', End, '$', Enter],
+        lines: [`#${letters(28)}\u65e5\u65e5$\n`], shows: `P:Input Your Name :#${letters(28)}\u65e5\u65e5$\n` },
+    { label: 'a resize from 80 to 49 columns, a wide character that no longer fits the row', columns: 80,
+        steps: [asked, `${letters(29)}\u65e5x`, L, L, { columns: 49 }, '#', End, '$', Enter],
+        lines: [`${letters(29)}#\u65e5x$\n`], shows: `P:Input Your Name :${letters(29)}#\u65e5x$\n` },
+);
+
 // Every case from the screen's top and below one and two rows of output,
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
@@ -359,7 +407,8 @@ describe('the line discipline', () => {
         }
         for (const { label, lines = [], shows, ...rest } of agreeing) {
             it(label + where, async () => {
-                const screen = await shownFor(rest.columns ?? 20, above + shows);
+                const width = rest.steps.findLast((step) => step.columns)?.columns ?? rest.columns ?? 20;
+                const screen = await shownFor(width, above + shows);
                 assert.deepEqual(await run({ ...rest, above }), { lines, interrupt: false, screen });
             });
         }
