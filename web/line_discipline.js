@@ -179,19 +179,35 @@ const LineDiscipline = (() => {
         // cell each takes and whether it joins the one before, and where
         // each character of the line starts.
         function drawing() {
-            const d = { text: [...state.lead], starts: [], before: [], cells: [], joined: [] };
+            const text = [...state.lead];
+            const starts = [];
             for (const c of state.chars) {
-                d.starts.push(d.text.length);
-                d.text.push(...shown(c));
+                starts.push(text.length);
+                for (const part of shown(c))
+                    text.push(part);
             }
-            d.starts.push(d.text.length);
-            const end = advance({ row: 0, column: 0 }, d.text, state.columns, (at, cell, joins) => {
-                d.before.push(at);
-                d.cells.push(cell);
-                d.joined.push(joins);
+            starts.push(text.length);
+            // in numbers, not an object a code point, for a line may be long
+            const before = new Int32Array(2 * text.length + 2);
+            const cells = new Int32Array(2 * text.length).fill(-1);
+            const joined = new Uint8Array(text.length);
+            let k = 0;
+            const end = advance({ row: 0, column: 0 }, text, state.columns, (at, cell, joins) => {
+                before[2 * k] = at.row;
+                before[2 * k + 1] = at.column;
+                if (cell !== null) {
+                    cells[2 * k] = cell.row;
+                    cells[2 * k + 1] = cell.column;
+                }
+                joined[k++] = joins ? 1 : 0;
             });
-            d.before.push(end);
-            return d;
+            before[2 * k] = end.row;
+            before[2 * k + 1] = end.column;
+            return {
+                text, starts, joined,
+                before: (i) => ({ row: before[2 * i], column: before[2 * i + 1] }),
+                cell: (i) => (i < text.length && cells[2 * i] >= 0 ? { row: cells[2 * i], column: cells[2 * i + 1] } : null),
+            };
         }
 
         // Where a motion puts the terminal's cursor for code point `k`:
@@ -199,8 +215,8 @@ const LineDiscipline = (() => {
         // where `k` is drawn there. No motion reaches that pending wrap
         // itself: null.
         function reach(d, k) {
-            const at = d.before[k];
-            return at.column < state.columns ? at : d.cells[k] || null;
+            const at = d.before(k);
+            return at.column < state.columns ? at : d.cell(k);
         }
 
         // Puts the terminal's cursor at code point `k`: where no motion
@@ -214,7 +230,7 @@ const LineDiscipline = (() => {
             while (from < k && d.joined[to])
                 ++to;
             const echo = move(state.at, reach(d, from)) + d.text.slice(from, to).join('');
-            state.at = from < k ? d.before[to] : reach(d, from);
+            state.at = from < k ? d.before(to) : reach(d, from);
             return echo;
         }
 
@@ -228,7 +244,7 @@ const LineDiscipline = (() => {
             while (from > 0 && (d.joined[from] || reach(d, from) === null))
                 --from;
             let echo = move(state.at, reach(d, from)) + '\x1b[J' + d.text.slice(from).join('');
-            state.at = d.before[d.text.length];
+            state.at = d.before(d.text.length);
             if (state.cursor < state.chars.length)
                 echo += goTo(d, d.starts[state.cursor]);
             return echo;
@@ -447,14 +463,14 @@ const LineDiscipline = (() => {
                 state.columns = columns;
                 const d = drawing();
                 const k = d.starts[state.cursor];
-                const cursorRow = ((state.cursor < state.chars.length && reach(d, k)) || d.before[k]).row;
+                const cursorRow = ((state.cursor < state.chars.length && reach(d, k)) || d.before(k)).row;
                 const firstRow = up > rowsAbove ? Math.max(0, cursorRow - rowsAbove) : 0;
                 let from = 0;
-                while (from < d.text.length && (d.cells[from]?.row ?? d.before[from].row) < firstRow)
+                while (from < d.text.length && (d.cell(from)?.row ?? d.before(from).row) < firstRow)
                     ++from;
                 // (a motion up stops at the screen's first row)
                 let echo = `\r${up > 0 ? `\x1b[${up}A` : ''}\x1b[J${d.text.slice(from).join('')}`;
-                state.at = d.before[d.text.length];
+                state.at = d.before(d.text.length);
                 if (state.cursor < state.chars.length)
                     echo += goTo(d, k);
                 return echo;
