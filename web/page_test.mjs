@@ -314,6 +314,15 @@ const waysOfTyping = [
                 document.execCommand('insertText', false, 'Ann');
             });
         } },
+    { label: 'typed, then corrected by deletions and text as input events (deleteContentBackward, insertText)', name: 'Ann',
+        type: async (page) => {
+            await page.keyboard.type('Anxy');
+            await page.evaluate(() => {
+                document.execCommand('delete');
+                document.execCommand('delete');
+                document.execCommand('insertText', false, 'n');
+            });
+        } },
     { label: 'with a control character typed (Ctrl+A)', name: 'A\x01B',
         type: async (page) => {
             await page.keyboard.type('A');
