@@ -726,6 +726,7 @@ for (const { name, options } of browsers) {
             assert.equal(await ended(page), 0);
             if (browser.protocol === 'cdp')
                 assert.deepEqual(await textsWith(page, 'Program By . Ann: No: 7'), ['log', 'row'], 'the report');
+            assert.equal(await page.$('.live-region'), null, 'the terminal\'s own live region is on the page'); // in Firefox, where no tree is to be had
             const { spoken } = await told();
             assert.ok(spoken.startsWith('----------Program By . Ann:') && spoken.endsWith(':--------------------'), spoken);
             assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
