@@ -12,6 +12,9 @@ const require = createRequire(import.meta.url);
 const LineDiscipline = require('./line_discipline.js');
 const { Terminal } = require('@xterm/headless');
 
+const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
+const Enter = { key: 'Enter' }, Backspace = { key: 'Backspace' }, Delete = { key: 'Delete' };
+
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
 // Run again ({ again: true }), or what a text field holding the line holds
@@ -109,97 +112,107 @@ const cases = [
     // Marks join the character before them, as the terminal joins them
     // (at a narrow width, where a cell too many or too few moves the wrap).
     { label: 'a mark typed between a character and its mark joins the character typed',
-        steps: ['e\u0301x', { key: 'Left' }, { key: 'Left' }, '#'], lines: [], screen: ['P:e#\u0301x'] },
+        steps: ['e\u0301x', L, L, '#'], lines: [], screen: ['P:e#\u0301x'] },
     { label: 'a narrow character after a wide one takes one cell',
-        columns: 10, steps: ['\u65e5a\u65e5b', { key: 'Left' }, { key: 'Left' }, '#', { key: 'End' }, 'cd'],
+        columns: 10, steps: ['\u65e5a\u65e5b', L, L, '#', End, 'cd'],
         lines: [], screen: ['P:\u65e5a#\u65e5bc', 'd'] },
     { label: 'a mark takes no cell, two marks none',
         columns: 6, steps: ['e\u0301\u0323xyz#'], lines: [], screen: ['P:e\u0301\u0323xyz', '#'] },
     { label: 'a mark that is typed first joins the prompt',
         columns: 6, steps: ['\u0301abcd#'], lines: [], screen: ['P:\u0301abcd', '#'] },
     { label: 'a mark after a tab, or at a row\'s start, has nothing to join and takes a cell',
-        columns: 12, steps: ['\t\u0301abc#', { key: 'Home' }, { key: 'End' }, '%', { key: 'Enter' }, '\u0301abcdefghij', { key: 'Home' }, '$'],
+        columns: 12, steps: ['\t\u0301abc#', Home, End, '%', Enter, '\u0301abcdefghij', Home, '$'],
         lines: ['\t\u0301abc#%\n'], screen: ['P:      \u0301abc', '#%', '$\u0301abcdefghij'] },
     { label: 'a mark with nothing to join right after a row\'s last cell goes to the next row',
-        columns: 10, steps: ['abcdefgh\t\u0301x', { key: 'Home' }, { key: 'End' }, '#'], lines: [], screen: ['P:abcdefgh', '\u0301x#'] },
+        columns: 10, steps: ['abcdefgh\t\u0301x', Home, End, '#'], lines: [], screen: ['P:abcdefgh', '\u0301x#'] },
+    { label: 'the cursor on a mark at a row\'s end, characters after it',
+        columns: 10, steps: ['abcdefgh\u0301ij', L, L, L], cursor: { row: 0, column: 10 },
+        lines: [], screen: ['P:abcdefgh\u0301', 'ij'] },
+    { label: 'the cursor on a wide character that went to the next row, where it would have been typed',
+        columns: 10, steps: ['abcdefg\u65e5', L], cursor: { row: 0, column: 9 }, lines: [], screen: ['P:abcdefg', '\u65e5'] },
     { label: 'the cursor on a character at a row\'s start is shown there',
-        columns: 10, steps: ['abcdefghij', { key: 'Left' }, { key: 'Left' }], cursor: { row: 1, column: 0 },
+        columns: 10, steps: ['abcdefghij', L, L], cursor: { row: 1, column: 0 },
         lines: [], screen: ['P:abcdefgh', 'ij'] },
     { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
-        columns: 10, steps: ['abcdefgh\u0301', { key: 'Left' }], lines: [], screen: ['P:abcdefgh\u0301'] },
+        columns: 10, steps: ['abcdefgh\u0301', L], lines: [], screen: ['P:abcdefgh\u0301'] },
     { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
-        columns: 6, steps: ['ae\u0301bc', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, { key: 'Backspace' }, '#', { key: 'End' }, '$'],
+        columns: 6, steps: ['ae\u0301bc', L, L, L, Backspace, '#', End, '$'],
         lines: [], screen: ['P:a#\u0301bc', '$'] },
     { label: 'a mark erased leaves the character it joined',
-        columns: 6, steps: ['e\u0301', { key: 'Backspace' }, 'xyz#', { key: 'Home' }, '\u0301', { key: 'Delete' }, '$'],
+        columns: 6, steps: ['e\u0301', Backspace, 'xyz#', Home, '\u0301', Delete, '$'],
         lines: [], screen: ['P:\u0301$xyz', '#'] },
     { label: 'a mark typed after a motion is drawn with its character',
-        columns: 6, steps: ['abc', { key: 'Left' }, { key: 'Right' }, '\u0301d#'], lines: [], screen: ['P:abc\u0301d', '#'] },
+        columns: 6, steps: ['abc', L, R, '\u0301d#'], lines: [], screen: ['P:abc\u0301d', '#'] },
     { label: 'an emoji sequence joined by ZWJ takes the cells of its emoji',
-        columns: 10, steps: ['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}ab', { key: 'Home' }, { key: 'Delete' }, { key: 'End' }, '#'],
+        columns: 10, steps: ['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}ab', Home, Delete, End, '#'],
         lines: [], screen: ['P:\u200d\u{1f469}\u200d\u{1f467}ab#'] },
     { label: 'widths from Unicode\'s data at the edge of a row: U+10FF narrow, U+1100 wide',
         columns: 10, steps: ['abcdef\u10ff\u1100#'], lines: [], screen: ['P:abcdef\u10ff', '\u1100#'] },
 
     // The state a line leaves for the next.
     { label: 'Ctrl-D sends the line from anywhere in it, and what is typed next goes after it',
-        steps: ['Ann', { key: 'Home' }, { key: 'EndOfInput' }, 'xy', { key: 'Home' }, '#', { key: 'Enter' }],
+        steps: ['Ann', Home, { key: 'EndOfInput' }, 'xy', Home, '#', Enter],
         lines: ['Ann', '#xy\n'], screen: ['P:Ann#xy', ''] },
     { label: 'Backspace and Delete after Ctrl-D leave what was sent',
-        steps: ['Ann', { key: 'EndOfInput' }, { key: 'Backspace' }, { key: 'Delete' }, { key: 'KillLine' }, { key: 'EraseWord' }, 'x'],
+        steps: ['Ann', { key: 'EndOfInput' }, Backspace, Delete, { key: 'KillLine' }, { key: 'EraseWord' }, 'x'],
         lines: ['Ann'], screen: ['P:Annx'] },
     { label: 'after Enter the next line starts at the next row\'s start',
-        steps: ['Ann', { key: 'Enter' }, 'xy', { key: 'Home' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', '#xy'] },
+        steps: ['Ann', Enter, 'xy', Home, '#'], lines: ['Ann\n'], screen: ['P:Ann', '#xy'] },
     { label: 'after Enter a line that wraps, edited',
-        columns: 10, steps: ['Ann', { key: 'Enter' }, 'abcdefghijk', { key: 'Home' }, '#'],
+        columns: 10, steps: ['Ann', Enter, 'abcdefghijk', Home, '#'],
         lines: ['Ann\n'], screen: ['P:Ann', '#abcdefghi', 'jk'] },
     { label: 'after Enter a line that fills its row, edited',
-        columns: 10, steps: ['Ann', { key: 'Enter' }, 'abcdefghij', { key: 'Home' }, '#'],
+        columns: 10, steps: ['Ann', Enter, 'abcdefghij', Home, '#'],
         lines: ['Ann\n'], screen: ['P:Ann', '#abcdefghi', 'j'] },
+    { label: 'after Enter a mark first has nothing to join and takes a cell',
+        columns: 12, steps: ['Ann', Enter, '\u0301abcdefghij', L, '#'],
+        lines: ['Ann\n'], screen: ['P:Ann', '\u0301abcdefghi#j'] },
     { label: 'after Enter the cursor moves in the new line',
-        steps: ['Ann', { key: 'Enter' }, 'xy', { key: 'Left' }, '#'], lines: ['Ann\n'], screen: ['P:Ann', 'x#y'] },
+        steps: ['Ann', Enter, 'xy', L, '#'], lines: ['Ann\n'], screen: ['P:Ann', 'x#y'] },
     { label: 'after Enter a mark at the row\'s start is drawn with its character',
-        steps: ['Ann', { key: 'Enter' }, 'e\u0301xy', { key: 'Left' }, { key: 'Left' }, { key: 'Delete' }, '#'],
+        steps: ['Ann', Enter, 'e\u0301xy', L, L, Delete, '#'],
         lines: ['Ann\n'], screen: ['P:Ann', 'e\u0301#y'] },
     { label: 'Ctrl-U across rows erases them',
-        columns: 10, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { key: 'KillLine' }, '#', { key: 'Enter' }],
+        columns: 10, steps: ['abcdefghijk', L, L, { key: 'KillLine' }, '#', Enter],
         lines: ['#jk\n'], screen: ['P:#jk', ''] },
     { label: 'Delete at the end of a wrapped line changes nothing',
-        columns: 10, steps: ['abcdefghij', { key: 'Delete' }, '#'], lines: [], screen: ['P:abcdefgh', 'ij#'] },
+        columns: 10, steps: ['abcdefghij', Delete, '#'], lines: [], screen: ['P:abcdefgh', 'ij#'] },
     { label: 'Ctrl-W erases leading blanks with the word, and then the blanks',
-        steps: ['  ab', { key: 'EraseWord' }, '#', { key: 'Backspace' }, { key: 'EraseWord' }, '$', { key: 'Enter' }],
+        steps: ['  ab', { key: 'EraseWord' }, '#', Backspace, { key: 'EraseWord' }, '$', Enter],
         lines: ['$\n'], screen: ['P:$', ''] },
     { label: 'Ctrl-W over blanks alone, and at the start',
-        steps: ['ab   ', { key: 'Home' }, { key: 'EraseWord' }, { key: 'End' }, { key: 'EraseWord' }, '#'], lines: [], screen: ['P:#'] },
+        steps: ['ab   ', Home, { key: 'EraseWord' }, End, { key: 'EraseWord' }, '#'], lines: [], screen: ['P:#'] },
     { label: 'Run again: nothing of the line before is left',
-        columns: 10, steps: ['Ann', { key: 'Home' }, { again: true }, 'Bo', { key: 'Home' }, '#'], lines: [], screen: ['P:#Bo'] },
+        columns: 10, steps: ['Ann', Home, { again: true }, 'Bo', Home, '#'], lines: [], screen: ['P:#Bo'] },
     { label: 'Run again after Ctrl-D on a wrapped line',
-        columns: 10, steps: ['abcdefghijk', { key: 'EndOfInput' }, { again: true }, 'xy', { key: 'Home' }, '#'],
+        columns: 10, steps: ['abcdefghijk', { key: 'EndOfInput' }, { again: true }, 'xy', Home, '#'],
         lines: ['abcdefghijk'], screen: ['P:#xy'] },
     { label: 'Run again with the cursor in the middle of a line',
-        steps: ['Ann', { key: 'Left' }, { again: true }, 'Bo', { key: 'Left' }, '#'], lines: [], screen: ['P:B#o'] },
+        steps: ['Ann', L, { again: true }, 'Bo', L, '#'], lines: [], screen: ['P:B#o'] },
+    { label: 'Run again, and a line that wraps',
+        columns: 10, steps: ['Ann', { again: true }, 'abcdefghi', Home, '#'], lines: [], screen: ['P:#abcdefg', 'hi'] },
     { label: 'Run again after a line of two rows, the next one of three',
-        columns: 10, steps: ['Ann', { again: true }, 'abcdefghijklmnopqr', { key: 'Left' }, '#'],
+        columns: 10, steps: ['Ann', { again: true }, 'abcdefghijklmnopqr', L, '#'],
         lines: [], screen: ['P:abcdefgh', 'ijklmnopq#', 'r'] },
     { label: 'Run again after a wrapped line, the next one wrapped too',
-        columns: 10, steps: ['abcdefghijk', { again: true }, 'abcdefghijk', { key: 'Left' }, { key: 'Right' }, '#'],
+        columns: 10, steps: ['abcdefghijk', { again: true }, 'abcdefghijk', L, R, '#'],
         lines: [], screen: ['P:abcdefgh', 'ijk#'] },
     { label: 'a narrower terminal with the cursor on a wrapped character',
-        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { columns: 6 }, '#', { key: 'End' }, '$'],
+        columns: 12, steps: ['abcdefghijk', L, { columns: 6 }, '#', End, '$'],
         lines: [], screen: ['P:abcd', 'efghij', '#k$'] },
     { label: 'a narrower terminal with the cursor on the last cell of a row',
-        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { columns: 6 }, '#', { key: 'Home' }, '$'],
+        columns: 12, steps: ['abcdefghijk', L, L, { columns: 6 }, '#', Home, '$'],
         lines: [], screen: ['P:$abc', 'defghi', '#jk'] },
     { label: 'output while a wrapped line is typed, the cursor at its start',
-        columns: 10, steps: ['abcdefghijk', { key: 'Home' }, { output: '\nQ:' }, '#'],
+        columns: 10, steps: ['abcdefghijk', Home, { output: '\nQ:' }, '#'],
         lines: [], screen: ['P:abcdefgh', 'ijk', 'Q:#abcdefg', 'hijk'] },
     { label: 'output while one character is typed',
-        steps: ['A', { output: '\nQ:' }, 'nn', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:A', 'Q:Ann', ''] },
+        steps: ['A', { output: '\nQ:' }, 'nn', Enter], lines: ['Ann\n'], screen: ['P:A', 'Q:Ann', ''] },
     { label: 'a prompt written in two pieces, and a line that wraps after it',
-        columns: 10, steps: [{ output: ' ok\nQ' }, { output: ':' }, 'abcdefghi', { key: 'Home' }, '#'],
+        columns: 10, steps: [{ output: ' ok\nQ' }, { output: ':' }, 'abcdefghi', Home, '#'],
         lines: [], screen: ['P: ok', 'Q:#abcdefg', 'hi'] },
     { label: 'output while a line that fills its row is typed',
-        columns: 10, steps: ['abcdefgh', { output: '\nQ:' }, 'x', { key: 'Home' }, '#'],
+        columns: 10, steps: ['abcdefgh', { output: '\nQ:' }, 'x', Home, '#'],
         lines: [], screen: ['P:abcdefgh', 'Q:#abcdefg', 'hx'] },
 ];
 
@@ -210,15 +223,13 @@ const shownAs = [['\x00', '^@'], ['\x1b', '^['], ['\x1f', '^_'], [' ', ' '], ['~
 for (const [c, shown] of shownAs) {
     const code = `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
     cases.push({ label: `${code} shows as ${JSON.stringify(shown)}`, columns: 10,
-        steps: [`abcde${c}f`, { key: 'Home' }, '#', { key: 'Enter' }], lines: [`#abcde${c}f\n`],
+        steps: [`abcde${c}f`, Home, '#', Enter], lines: [`#abcde${c}f\n`],
         screen: shown.length === 2 ? [`P:#abcde${shown}`, 'f', ''] : [`P:#abcde${shown}f`, ''] });
 }
 
 // Cases whose screen is the one a terminal shows for the same text, written
 // to it in one piece (`shows`): where the line discipline's cursor and the
 // terminal's must agree.
-const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
-const Enter = { key: 'Enter' };
 const agreeing = [
     { label: 'tabs stop every 8 columns', steps: ['a\tb\tc', Home, '#', End, '\t$'], shows: 'P:#a\tb\tc\t$' },
     { label: 'the end of a line after tabs', steps: ['a\tb\tc', Home, End, 'x'], shows: 'P:a\tb\tcx' },
@@ -237,8 +248,8 @@ const agreeing = [
 // one, a mark and a control shown as ^A.
 const rowEnds = [['abcdefgh', 'one row'], ['abcdefghijklmnopqr', 'two rows'], ['abcdef\u65e5', 'one row, a wide character last'],
     ['abcdefgh\u0301', 'one row, a mark last'], ['abcdef\x01', 'one row, a control last']];
-const reaches = [['typing', []], ['Right', [L, R]], ['End', [Home, End]], ['Backspace', ['z', { key: 'Backspace' }]],
-    ['Delete', ['z', L, { key: 'Delete' }]]];
+const reaches = [['typing', []], ['Right', [L, R]], ['End', [Home, End]], ['Backspace', ['z', Backspace]],
+    ['Delete', ['z', L, Delete]]];
 for (const [line, ending] of rowEnds) {
     for (const [how, reach] of reaches) {
         agreeing.push({ label: `a line that fills ${ending} exactly, its end reached by ${how}, typed on`, columns: 10,
@@ -250,10 +261,10 @@ for (const [line, ending] of rowEnds) {
 // after a prompt as wide as the row.
 agreeing.push(
     { label: 'a line after Ctrl-D at a row\'s end, typed and erased', columns: 10,
-        steps: ['abcdefgh', { key: 'EndOfInput' }, 'st', Home, '#', End, { key: 'KillLine' }, 'u', { key: 'Backspace' }, 'v', Enter],
+        steps: ['abcdefgh', { key: 'EndOfInput' }, 'st', Home, '#', End, { key: 'KillLine' }, 'u', Backspace, 'v', Enter],
         lines: ['abcdefgh', 'v\n'], shows: 'P:abcdefghv\n' },
     { label: 'a line after a prompt as wide as the row', columns: 10,
-        steps: [{ output: '\nPrompt 10:' }, 'ab', Home, '#', { key: 'Backspace' }, { key: 'Delete' }, { key: 'Delete' }, 'c', Enter],
+        steps: [{ output: '\nPrompt 10:' }, 'ab', Home, '#', Backspace, Delete, Delete, 'c', Enter],
         lines: ['c\n'], shows: 'P:\nPrompt 10:c\n' },
 );
 
