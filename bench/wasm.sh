@@ -3,7 +3,8 @@
 # made the inputs in the native program's bench folder: start-up as a ratio
 # to Node running an empty WASI module, the large inputs as a ratio to the
 # native program; and the page: its size, plain and gzipped, and the time
-# from its load to the first prompt in Chromium.
+# from its load to the first prompt in Chromium, and a paste of 5 and 50 MB
+# as one answer in Chromium and Firefox (bench/paste.mjs).
 #   bench/wasm.sh WASM NATIVE_PROGRAM PAGE
 set -euo pipefail
 
@@ -49,6 +50,9 @@ done
 # The page: the median, over seven loads, of the time from the start of the
 # load to the first prompt on the screen.
 first_prompt=$(node "$here/first_prompt.mjs" "$page") || fail "the page's first prompt was not timed"
+# And a long paste as one answer, in both browsers.
+mapfile -t paste < <(node "$here/paste.mjs" "$page")
+[[ ${#paste[@]} -eq 4 ]] || fail "the page's long paste was not timed"
 
 echo "The .wasm under Node (cmake/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
@@ -57,3 +61,7 @@ echo "|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
 echo "The page: $(stat -c %s "$page") bytes, $(gzip -9 -c "$page" | wc -c) gzipped; from load to the first prompt in Chromium: $first_prompt ms."
+echo
+echo "A paste as one answer on the page:"
+echo
+printf -- '- %s\n' "${paste[@]}"

@@ -52,6 +52,9 @@ const LineDiscipline = (() => {
         return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
     }
 
+    const controlCharacter = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/g;
+    const shownText = (text) => text.replace(controlCharacter, shown);
+
     // Where the terminal leaves its cursor after `text`, drawn from `at`
     // after a control or a motion. `each` is told, for each code point,
     // where the cursor was before it, the cell it is drawn at (none for a
@@ -97,7 +100,72 @@ const LineDiscipline = (() => {
         return motion;
     }
 
-    function create(columns) {
+    // What an edit of a text field did, from what it held before and holds
+    // after, and where its caret is after (in UTF-16 units, as the field
+    // counts them): the characters from `from` up to `to` of `before`
+    // (counted as the line counts them, a code point each) replaced by
+    // `text`. The text put in ends at the caret, which tells where a
+    // character went into a run of the same ones.
+    function change(before, after, caret) {
+        const shorter = Math.min(before.length, after.length);
+        let prefix = 0;
+        while (prefix < shorter && before.charCodeAt(prefix) === after.charCodeAt(prefix))
+            ++prefix;
+        let suffix = 0;
+        const most = Math.min(before.length, after.length - caret);
+        while (suffix < most && before.charCodeAt(before.length - 1 - suffix) === after.charCodeAt(after.length - 1 - suffix))
+            ++suffix;
+        prefix = Math.min(prefix, shorter - suffix);
+        const high = (at) => at > 0 && at < before.length && /[\ud800-\udbff]/.test(before[at - 1])
+            && /[\udc00-\udfff]/.test(before[at]);
+        if (high(prefix))
+            --prefix; // not between the halves of a character
+        if (high(before.length - suffix))
+            --suffix;
+        const from = codePoints(before, 0, prefix);
+        return { from, to: from + codePoints(before, prefix, before.length - suffix),
+            text: after.slice(prefix, after.length - suffix) };
+    }
+
+    function codePoints(text, from, to) {
+        let count = 0;
+        for (let i = from; i < to; ++i) {
+            const unit = text.charCodeAt(i);
+            if (unit < 0xdc00 || unit > 0xdfff || i === from || !/[\ud800-\udbff]/.test(text[i - 1]))
+                ++count;
+        }
+        return count;
+    }
+
+    // Where in `echo`, drawn from `at`, the last `rows` rows begin: 0 if
+    // it takes fewer.
+    function lastRows(at, echo, columns, rows) {
+        if (echo.length * 8 < columns * (rows - 1))
+            return 0; // even tabs could not fill them
+        const first = at.column === columns ? columns : at.column; // the cell of the first character
+        if (/^[\x20-\x7e]*$/.test(echo)) {
+            const row = Math.floor((first + echo.length - 1) / columns) - rows + 1;
+            return row > 0 ? row * columns - first : 0;
+        }
+        const starts = []; // where each of the last rows begins
+        const characters = echo[Symbol.iterator]();
+        let offset = 0;
+        let row = at.row;
+        const end = advance(at, echo, columns, (before, cell) => {
+            if (cell !== null && cell.row > row) {
+                row = cell.row;
+                starts.push(offset);
+                if (starts.length > rows)
+                    starts.shift();
+            }
+            offset += characters.next().value.length;
+        });
+        return end.row - at.row >= rows ? starts[0] : 0;
+    }
+
+    // `keptRows` is how many rows the terminal keeps, its screen and its
+    // scrollback: of a longer echo only those are drawn.
+    function create(columns, keptRows = Infinity) {
         const state = {
             columns,
             lead: '',      // what the screen's current row holds before the line
@@ -111,19 +179,35 @@ const LineDiscipline = (() => {
         // cell each takes and whether it joins the one before, and where
         // each character of the line starts.
         function drawing() {
-            const d = { text: [...state.lead], starts: [], before: [], cells: [], joined: [] };
+            const text = [...state.lead];
+            const starts = [];
             for (const c of state.chars) {
-                d.starts.push(d.text.length);
-                d.text.push(...shown(c));
+                starts.push(text.length);
+                for (const part of shown(c))
+                    text.push(part);
             }
-            d.starts.push(d.text.length);
-            const end = advance({ row: 0, column: 0 }, d.text, state.columns, (at, cell, joins) => {
-                d.before.push(at);
-                d.cells.push(cell);
-                d.joined.push(joins);
+            starts.push(text.length);
+            // in numbers, not an object a code point, for a line may be long
+            const before = new Int32Array(2 * text.length + 2);
+            const cells = new Int32Array(2 * text.length).fill(-1);
+            const joined = new Uint8Array(text.length);
+            let k = 0;
+            const end = advance({ row: 0, column: 0 }, text, state.columns, (at, cell, joins) => {
+                before[2 * k] = at.row;
+                before[2 * k + 1] = at.column;
+                if (cell !== null) {
+                    cells[2 * k] = cell.row;
+                    cells[2 * k + 1] = cell.column;
+                }
+                joined[k++] = joins ? 1 : 0;
             });
-            d.before.push(end);
-            return d;
+            before[2 * k] = end.row;
+            before[2 * k + 1] = end.column;
+            return {
+                text, starts, joined,
+                before: (i) => ({ row: before[2 * i], column: before[2 * i + 1] }),
+                cell: (i) => (i < text.length && cells[2 * i] >= 0 ? { row: cells[2 * i], column: cells[2 * i + 1] } : null),
+            };
         }
 
         // Where a motion puts the terminal's cursor for code point `k`:
@@ -131,8 +215,8 @@ const LineDiscipline = (() => {
         // where `k` is drawn there. No motion reaches that pending wrap
         // itself: null.
         function reach(d, k) {
-            const at = d.before[k];
-            return at.column < state.columns ? at : d.cells[k] || null;
+            const at = d.before(k);
+            return at.column < state.columns ? at : d.cell(k);
         }
 
         // Puts the terminal's cursor at code point `k`: where no motion
@@ -146,7 +230,7 @@ const LineDiscipline = (() => {
             while (from < k && d.joined[to])
                 ++to;
             const echo = move(state.at, reach(d, from)) + d.text.slice(from, to).join('');
-            state.at = from < k ? d.before[to] : reach(d, from);
+            state.at = from < k ? d.before(to) : reach(d, from);
             return echo;
         }
 
@@ -160,7 +244,7 @@ const LineDiscipline = (() => {
             while (from > 0 && (d.joined[from] || reach(d, from) === null))
                 --from;
             let echo = move(state.at, reach(d, from)) + '\x1b[J' + d.text.slice(from).join('');
-            state.at = d.before[d.text.length];
+            state.at = d.before(d.text.length);
             if (state.cursor < state.chars.length)
                 echo += goTo(d, d.starts[state.cursor]);
             return echo;
@@ -187,27 +271,51 @@ const LineDiscipline = (() => {
             return { echo: `${echo}\r\n`, line: `${text}\n` };
         }
 
-        // A mark goes in through a redraw, which draws it after the
+        // A long echo's rows that scroll out of what the terminal keeps are
+        // left out: a new row, then the rows it keeps, which push out all
+        // that was before them, as the whole echo would have.
+        function drawn(echo) {
+            const cut = lastRows(state.at, echo, state.columns, keptRows);
+            return cut > 0 ? `\r\n${echo.slice(cut)}` : echo;
+        }
+
+        // Text at the line's end that the terminal draws as it comes: all
+        // but a mark first, which goes in through a redraw, drawn after the
         // character it joins.
+        const drawnAsItComes = (text) => text === '' || cellWidth(text.codePointAt(0)) > 0
+            || isControl(text.codePointAt(0));
+
         function insert(text) {
-            const added = [...text];
-            if (added.length === 0)
+            if (text === '')
                 return '';
-            const appended = state.cursor === state.chars.length;
-            if (appended) {
-                for (const c of added)
-                    state.chars.push(c);
-            } else {
-                state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
-            }
-            state.cursor += added.length;
-            const first = added[0].codePointAt(0);
-            if (appended && (cellWidth(first) > 0 || isControl(first))) {
-                const echo = added.map(shown).join('');
+            if (state.cursor === state.chars.length && drawnAsItComes(text)) {
+                if (text.length > 64) {
+                    state.chars = state.chars.concat(Array.from(text)); // a long paste, at once
+                } else {
+                    for (const c of text)
+                        state.chars.push(c);
+                }
+                state.cursor = state.chars.length;
+                const echo = shownText(text);
+                const shownEcho = drawn(echo);
                 state.at = advance(state.at, echo, state.columns);
-                return echo;
+                return shownEcho;
             }
+            const added = [...text];
+            state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
+            state.cursor += added.length;
             return redraw(state.cursor - added.length);
+        }
+
+        // Text typed at the line's end, then Enter: the line goes out as
+        // it is, without being kept a character each.
+        function typedThrough(text, effects) {
+            effects.echo += drawn(shownText(text)) + '\r\n';
+            effects.lines.push(`${state.chars.join('')}${text}\n`);
+            state.chars = [];
+            state.cursor = 0;
+            state.lead = '';
+            state.at = { row: 0, column: 0 };
         }
 
         // Removes the characters from `from` up to `to`.
@@ -287,21 +395,43 @@ const LineDiscipline = (() => {
             // at once, so that a long paste is drawn once.
             text(text) {
                 const effects = result();
-                let plain = '';
-                for (const c of text) {
-                    const name = controls[c];
-                    if (name === undefined) {
-                        plain += c;
+                const control = /[\r\n\x7f\x04\x03\x15\x17]/g;
+                let from = 0;
+                for (let found; (found = control.exec(text)) !== null;) {
+                    const plain = text.slice(from, found.index);
+                    from = control.lastIndex;
+                    const name = controls[found[0]];
+                    if (name === 'Enter' && state.cursor === state.chars.length && drawnAsItComes(plain)) {
+                        typedThrough(plain, effects);
                         continue;
                     }
                     effects.echo += insert(plain);
-                    plain = '';
                     keys[name](effects);
                     if (effects.interrupt)
                         return effects;
                 }
-                effects.echo += insert(plain);
+                effects.echo += insert(text.slice(from));
                 return effects;
+            },
+            // An edit of the line in a text field: the characters from
+            // `from` up to `to` replaced by `text`, as typed, the cursor
+            // after it.
+            replace(from, to, text) {
+                const echo = to > from ? remove(from, to) : moveTo(from);
+                const effects = this.text(text);
+                effects.echo = echo + effects.echo;
+                return effects;
+            },
+            // The line as a text field holds it, or of a long one the
+            // characters within `reach` of the cursor, from `start`; the
+            // cursor there, in UTF-16 units.
+            field(reach = Infinity) {
+                const start = Math.max(0, state.cursor - reach);
+                const text = state.chars.slice(start, state.cursor + reach).join('');
+                let caret = 0;
+                for (let i = start; i < state.cursor; ++i)
+                    caret += state.chars[i].length;
+                return { text, caret, start };
             },
             // The program's output, shown where the cursor is; a line that
             // was being typed is drawn again after it, whole.
@@ -320,11 +450,30 @@ const LineDiscipline = (() => {
                 }
                 return echo;
             },
-            resize(columns) {
+            // A new width, which the terminal has taken: it rewraps the rows
+            // above the line but leaves the line's own rows as they were
+            // (cut at the new width), its cursor on the same row. So the
+            // line is drawn again, the lead with it, from the row where it
+            // starts, `state.at.row` rows up. Where that is above the screen
+            // (`rowsAbove` are the rows above the cursor on it), from the
+            // screen's first row, which then shows the row of the new layout
+            // that puts the cursor's on the same row of the screen again.
+            resize(columns, rowsAbove = Infinity) {
+                const up = state.at.row;
                 state.columns = columns;
                 const d = drawing();
                 const k = d.starts[state.cursor];
-                state.at = (state.cursor < state.chars.length && reach(d, k)) || d.before[k];
+                const cursorRow = ((state.cursor < state.chars.length && reach(d, k)) || d.before(k)).row;
+                const firstRow = up > rowsAbove ? Math.max(0, cursorRow - rowsAbove) : 0;
+                let from = 0;
+                while (from < d.text.length && (d.cell(from)?.row ?? d.before(from).row) < firstRow)
+                    ++from;
+                // (a motion up stops at the screen's first row)
+                let echo = `\r${up > 0 ? `\x1b[${up}A` : ''}\x1b[J${d.text.slice(from).join('')}`;
+                state.at = d.before(d.text.length);
+                if (state.cursor < state.chars.length)
+                    echo += goTo(d, k);
+                return echo;
             },
             clear() {
                 state.lead = '';
@@ -335,7 +484,7 @@ const LineDiscipline = (() => {
         };
     }
 
-    return { create, cellWidth, unicodeVersion };
+    return { create, change, cellWidth, unicodeVersion };
 })();
 if (typeof module === 'object')
     module.exports = LineDiscipline;

@@ -17,7 +17,12 @@ const Enter = { key: 'Enter' }, Backspace = { key: 'Backspace' }, Delete = { key
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
-// Run again ({ again: true }).
+// Run again ({ again: true }), or what a text field holding the line holds
+// after an edit ({ field: '...', caret }, the caret at its end unless given).
+const alphabet = (times) => 'abcdefghij'.repeat(times);
+// Text of narrow characters as rows of a width.
+const rowsOf = (text, columns) => text.match(new RegExp(`.{1,${columns}}`, 'g'));
+
 const cases = [
     { label: 'typed text is echoed and sent with Enter',
         steps: ['Ann', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:Ann', ''] },
@@ -75,8 +80,31 @@ const cases = [
     { label: 'an emoji takes two cells',
         columns: 10, steps: ['\u{1f600}\u{1f600}\u{1f600}\u{1f600}', { key: 'Home' }, { key: 'Delete' }, { key: 'End' }, '#'],
         lines: [], screen: ['P:\u{1f600}\u{1f600}\u{1f600}#'] },
+    { label: 'an edit of the field: a word corrected in place',
+        steps: ['teh 20', { key: 'Home' }, { field: 'the 20', caret: 3 }, '#', { key: 'End' }, '$'],
+        lines: [], screen: ['P:the# 20$'] },
+    { label: 'an edit of the field: a character put into a run of the same ones goes in at the caret',
+        steps: ['aa', { key: 'Left' }, { field: 'aaa', caret: 2 }, '#'], lines: [], screen: ['P:aa#a'] },
+    { label: 'an edit of the field: an emoji replaced whole, a word deleted',
+        steps: ['x\u{1f600}y zz', { field: 'x\u{1f601}y zz', caret: 3 }, { field: 'x\u{1f601}y', caret: 4 }, '#'],
+        lines: [], screen: ['P:x\u{1f601}y#'] },
+    { label: 'an edit of the field with a line break in it ends the line',
+        steps: ['An', { field: 'Ann\nBo' }, { key: 'Enter' }], lines: ['Ann\n', 'Bo\n'], screen: ['P:Ann', 'Bo', ''] },
     { label: 'output while a line is typed: the line is drawn again after it',
         steps: ['An', { output: '\nQ:' }, 'n', { key: 'Enter' }], lines: ['Ann\n'], screen: ['P:An', 'Q:Ann', ''] },
+    { label: 'a narrower terminal shows the cursor where it was in the line',
+        columns: 12, steps: ['abcdefghijk', { key: 'Left' }, { key: 'Left' }, { key: 'Left' }, { columns: 6 }],
+        cursor: { row: 1, column: 4 }, lines: [], screen: ['P:abcd', 'efghij', 'k'] },
+    // A line taller than the screen (of 8 rows) at a new width: its rows
+    // above the screen stay as they were, and the screen shows the new
+    // layout's rows that keep the cursor on its row of the screen.
+    { label: 'a wider terminal, a line taller than the screen',
+        columns: 10, steps: [alphabet(10), { columns: 20 }, '#'], lines: [],
+        screen: [...rowsOf(`P:${alphabet(10)}`, 10).slice(0, 3), ...rowsOf(`P:${alphabet(10)}#`, 20)] },
+    { label: 'a narrower terminal, a line taller than the screen',
+        columns: 20, steps: [alphabet(20), { columns: 10 }, '#'], lines: [],
+        screen: [...rowsOf(`P:${alphabet(20)}`, 20).slice(0, 3).map((row) => row.slice(0, 10)),
+            ...rowsOf(`P:${alphabet(20)}#`, 10).slice(13)] },
     { label: 'a narrower terminal: the line rewraps and is still edited in place',
         columns: 12, steps: ['abcdefghijk', { columns: 6 }, { key: 'Home' }, 'X', { key: 'End' }, '#'],
         lines: [], screen: ['P:Xabc', 'defghi', 'jk#'] },
@@ -240,14 +268,47 @@ agreeing.push(
         lines: ['c\n'], shows: 'P:\nPrompt 10:c\n' },
 );
 
+// A new width while a line is typed after a longer prompt: the terminal
+// rewraps the rows above, the line discipline draws the line again, and
+// the screen is then the one a terminal of the new width shows for the
+// same text. Lines of 40 and 70 letters that wrap at 49 columns, at 80 or
+// at both, the cursor at the end, inside, or at a row's end at the new
+// width, and wide characters at the edge.
+const letters = (count) => 'A'.repeat(count);
+const asked = { output: 'Input Your Name :' };
+const lefts = (count) => Array(count).fill(L);
+agreeing.push(
+    { label: 'a resize from 49 to 80 columns, 40 letters', columns: 49, steps: [asked, letters(40), { columns: 80 }, 'BC', Enter],
+        lines: [`${letters(40)}BC\n`], shows: `P:Input Your Name :${letters(40)}BC\n` },
+    { label: 'a resize from 80 to 49 columns, 70 letters', columns: 80, steps: [asked, letters(70), { columns: 49 }, 'BC', Enter],
+        lines: [`${letters(70)}BC\n`], shows: `P:Input Your Name :${letters(70)}BC\n` },
+    { label: 'a resize from 49 to 80 columns, 70 letters, the cursor inside', columns: 49,
+        steps: [asked, letters(70), ...lefts(36), { columns: 80 }, '#', End, '$', Enter],
+        lines: [`${letters(34)}#${letters(36)}$\n`], shows: `P:Input Your Name :${letters(34)}#${letters(36)}$\n` },
+    { label: 'a resize from 80 to 49 columns, 40 letters, the cursor then at a row\'s end', columns: 80,
+        steps: [asked, letters(40), ...lefts(10), { columns: 49 }, '#', End, '$', Enter],
+        lines: [`${letters(30)}#${letters(10)}$\n`], shows: `P:Input Your Name :${letters(30)}#${letters(10)}$\n` },
+    { label: 'a resize from 49 to 80 and back, the cursor inside', columns: 49,
+        steps: [asked, letters(70), ...lefts(20), { columns: 80 }, { columns: 49 }, '#', Home, '$', Enter],
+        lines: [`$${letters(50)}#${letters(20)}\n`], shows: `P:Input Your Name :$${letters(50)}#${letters(20)}\n` },
+    { label: 'a resize from 49 to 80 columns, a wide character at the edge', columns: 49,
+        steps: [asked, `${letters(28)}\u65e5\u65e5`, { columns: 80 }, Home, '#', End, '$', Enter],
+        lines: [`#${letters(28)}\u65e5\u65e5$\n`], shows: `P:Input Your Name :#${letters(28)}\u65e5\u65e5$\n` },
+    { label: 'a resize from 80 to 49 columns, a wide character that no longer fits the row', columns: 80,
+        steps: [asked, `${letters(29)}\u65e5x`, L, L, { columns: 49 }, '#', End, '$', Enter],
+        lines: [`${letters(29)}#\u65e5x$\n`], shows: `P:Input Your Name :${letters(29)}#\u65e5x$\n` },
+);
+
 // Every case from the screen's top and below one and two rows of output,
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
 
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
 
+// The terminal leaves the line being typed as it is at a new width, as the
+// page's does: the line discipline draws it again.
 function terminalOf(columns) {
-    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true, reflowCursorLine: true });
+    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true });
     terminal.unicode.register(LineDiscipline.unicodeVersion);
     terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
     return terminal;
@@ -314,7 +375,15 @@ async function run({ columns = 20, above = '', steps, cursor: at }) {
             break; // the page stops the program, and with it the line discipline
         if (step.columns) {
             terminal.resize(step.columns, 8);
-            discipline.resize(step.columns);
+            await write(terminal, discipline.resize(step.columns, terminal.buffer.active.cursorY));
+            continue;
+        }
+        if (step.field !== undefined) {
+            const { from, to, text } = LineDiscipline.change(discipline.field().text, step.field,
+                step.caret ?? step.field.length);
+            const effects = discipline.replace(from, to, text);
+            await write(terminal, effects.echo);
+            lines.push(...effects.lines);
             continue;
         }
         if (step.again) {
@@ -349,7 +418,8 @@ describe('the line discipline', () => {
         }
         for (const { label, lines = [], shows, ...rest } of agreeing) {
             it(label + where, async () => {
-                const screen = await shownFor(rest.columns ?? 20, above + shows);
+                const width = rest.steps.findLast((step) => step.columns)?.columns ?? rest.columns ?? 20;
+                const screen = await shownFor(width, above + shows);
                 assert.deepEqual(await run({ ...rest, above }), { lines, interrupt: false, screen });
             });
         }
@@ -367,6 +437,38 @@ describe('the line discipline', () => {
             ['\u10ff', 1], ['\u1100', 2], ['\u115f', 2], ['\u1160', 1], ['\u231a', 2], ['\u2764', 1], ['\u00a1', 1],
             ['\u{1fae0}', 2], ['\u{1f1e6}', 1], ['\uff61', 1], ['\uffe6', 2], ['\u{3fffd}', 2], ['\u{3fffe}', 1]];
         assert.deepEqual(widths.map(([c]) => [c, LineDiscipline.cellWidth(c.codePointAt(0))]), widths);
+    });
+
+    // A terminal of 4 rows that keeps 6 more: what it holds after a long
+    // paste is what it holds after the whole echo, however the line ends.
+    it('leaves out of a long echo only what scrolls out of the terminal', async () => {
+        const pastes = ['abcdefghij'.repeat(15), `${'abcdefghij'.repeat(15)}k\n`, 'a\u65e5\u{1f600}\tb\x01'.repeat(20),
+            `${'x'.repeat(195)}\n${'y'.repeat(3)}`];
+        const held = (terminal) => {
+            const buffer = terminal.buffer.active;
+            const rows = [];
+            for (let i = 0; i < buffer.length; ++i)
+                rows.push(buffer.getLine(i).translateToString(true));
+            return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
+        };
+        for (const paste of pastes) {
+            const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
+            const [kept, whole] = [new Terminal(options), new Terminal(options)];
+            for (const terminal of [kept, whole]) {
+                terminal.unicode.register(LineDiscipline.unicodeVersion);
+                terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+            }
+            const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
+            const echoes = [];
+            for (const [terminal, discipline] of [[kept, short], [whole, long]]) {
+                await write(terminal, discipline.output('Q:\nP:'));
+                echoes.push(discipline.text(paste).echo);
+                await write(terminal, echoes.at(-1));
+                await write(terminal, discipline.text('#').echo);
+            }
+            assert.deepEqual(held(kept), held(whole), JSON.stringify(paste));
+            assert.ok(echoes[0].length < echoes[1].length, 'nothing was left out');
+        }
     });
 
     it('takes a megabyte in one piece and sends it whole', () => {

@@ -9,12 +9,14 @@
     const spoken = document.getElementById('spoken');
     const reportWidth = 48; // the report's widest line, which a phone should show whole if it can
     const rows = 24;
+    const scrollback = 1000;
 
     const terminal = new Terminal({
         cols: 80,
         rows,
+        scrollback,
         convertEol: true, // a line break starts a new line, as a terminal's output does
-        reflowCursorLine: true, // a new width rewraps the line being typed too, as the line discipline expects
+        reflowCursorLine: false, // the line being typed is drawn again at a new width, by the line discipline
         screenReaderMode: true,
         cursorBlink: false,
         allowProposedApi: true, // for the character widths below
@@ -28,13 +30,14 @@
     terminal.open(document.getElementById('terminal'));
     const input = terminal.textarea;
     input.setAttribute('aria-describedby', 'keys');
-    // What the terminal would read out by itself comes all at once and late;
-    // the page says each prompt and the report itself, as they are shown.
-    terminal.element.querySelector('.live-region')?.setAttribute('aria-live', 'off');
+    // What the terminal would read out by itself comes all at once and late,
+    // and stays, a transcript that a screen reader's reading cursor meets
+    // beside the rows: the page says each prompt and the report itself, as
+    // they are shown, and the terminal's own live region goes.
+    terminal.element.querySelector('.live-region')?.remove();
 
-    const discipline = LineDiscipline.create(terminal.cols);
-    const encoder = new TextEncoder();
-    const pending = []; // lines for the program; an empty one is the end of the input
+    const discipline = LineDiscipline.create(terminal.cols, rows + scrollback);
+    const pending = []; // lines for the program, as text; an empty one is the end of the input
     let waiting = null; // a read that waits for a line: { resolve, reject }
     let running = false;
     let interrupted = false;
@@ -70,41 +73,75 @@
     function apply(effects) {
         if (effects.echo !== '')
             terminal.write(effects.echo);
-        for (const line of effects.lines) {
-            pending.push(encoder.encode(line));
-            if (line.endsWith('\n'))
-                input.value = ''; // as the terminal clears it at Enter, for screen readers
-        }
+        for (const line of effects.lines)
+            pending.push(line);
         if (effects.interrupt) {
             interrupted = true;
             pending.length = 0; // what was typed ahead goes with the program, as on a terminal
         }
+        // The program reads in a task of its own, so that a long line's
+        // echo and its reading each leave the browser a frame between them.
         if (waiting && (pending.length > 0 || interrupted)) {
             const { resolve, reject } = waiting;
+            const wake = interrupted ? () => reject(new Interrupted()) : resolve;
             waiting = null;
-            if (interrupted)
-                reject(new Interrupted());
-            else
-                resolve();
+            setTimeout(wake);
         }
     }
 
     const typed = (text) => {
         if (running)
             apply(discipline.text(text));
+        showLine();
     };
     const pressed = (name) => {
         if (running)
             apply(discipline.key(name));
+        showLine();
     };
 
+    // The terminal's text field holds the line being typed, its caret at
+    // the line's cursor, as any text field would, so that a virtual
+    // keyboard's suggestions and corrections, and a screen reader, find
+    // the line as it is. Every way of typing text changes the field: a key,
+    // an input method's composition, a suggestion, autocorrect, dictation,
+    // a drop. Each change is read from the field when its input event comes
+    // (a composition's, when it ends) and goes to the line discipline as the
+    // characters it replaced and those it put in. What the field held is
+    // what the line discipline has, so however many events tell of one
+    // change, it goes in once. Of a long line, the field holds the part
+    // around the cursor.
+    const fieldReach = 1000;
+    let composing = false;
+    let field = '';
+    let fieldStart = 0; // where in the line the field's text starts
+    function showLine() {
+        if (composing)
+            return; // the field is the input method's until it ends
+        const { text, caret, start } = discipline.field(fieldReach);
+        fieldStart = start;
+        if (input.value !== text)
+            input.value = text;
+        if (input.selectionStart !== caret || input.selectionEnd !== caret)
+            input.setSelectionRange(caret, caret);
+        field = text;
+    }
+    function fieldChanged() {
+        if (composing || input.value === field)
+            return;
+        const { from, to, text } = LineDiscipline.change(field, input.value, input.selectionEnd);
+        if (running)
+            apply(discipline.replace(fieldStart + from, fieldStart + to, text));
+        showLine();
+    }
+
     // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
-    // discipline; what a key types comes as the browser's input event
-    // (below), as it does from virtual keyboards (whose keys are all 229),
-    // dictation and emoji pickers; Tab leaves the terminal, as it leaves
-    // any field of a page; paste and copy are the browser's. No other key
-    // gives the program anything: an arrow's escape sequence never
-    // reaches it.
+    // discipline, a control character (Ctrl+A) into the line; what a key
+    // types comes through the field (above), as it does from virtual
+    // keyboards (whose keys are all 229), dictation and emoji pickers; Tab
+    // leaves the terminal, as it leaves any field of a page; paste (below)
+    // and copy are the browser's keys. No other key gives the program
+    // anything: an arrow's escape sequence never reaches it.
     const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', ArrowLeft: 'Left',
         ArrowRight: 'Right', Home: 'Home', End: 'End' };
     const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
@@ -112,7 +149,7 @@
         if (event.type !== 'keydown')
             return event.type === 'keyup';
         if (event.isComposing)
-            return true; // the terminal's input-method handling, which sends the composed text
+            return true; // the input method's, whose text comes through the field
         if (event.metaKey)
             return false; // the system's: Cmd+V pastes, Cmd+C copies
         const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
@@ -120,12 +157,12 @@
             const letter = event.key.length === 1 && !event.shiftKey ? event.key.toLowerCase() : null;
             if (letter === null || letter === 'v' || (letter === 'c' && terminal.hasSelection()))
                 return false; // the browser pastes or copies
-            if (withControl[letter]) {
-                event.preventDefault();
+            event.preventDefault();
+            if (withControl[letter])
                 pressed(withControl[letter]);
-                return false;
-            }
-            return true; // a control character, which goes into the line as on a terminal
+            else if (/^[@-_]$/.test(letter.toUpperCase()))
+                typed(String.fromCharCode(letter.toUpperCase().charCodeAt(0) & 0x1f)); // into the line, as on a terminal
+            return false;
         }
         const name = editing[event.key];
         if (name && !event.altKey) {
@@ -134,29 +171,57 @@
         }
         return false;
     });
-    const inputs = { insertText: (text) => typed(text), deleteContentBackward: () => pressed('Backspace'),
-        deleteContentForward: () => pressed('Delete') };
-    input.addEventListener('input', (event) => {
-        if (!event.isComposing && (event.data || event.inputType !== 'insertText'))
-            inputs[event.inputType]?.(event.data);
+    input.addEventListener('input', fieldChanged);
+    // The terminal puts other text in the field at times: it empties it
+    // when it loses the focus, and puts a selection there for the context
+    // menu. A composition the blur ends is taken first, then the line goes
+    // back, and again before any edit finds something else there.
+    terminal.element.addEventListener('blur', (event) => {
+        if (event.target === input && composing) {
+            composing = false;
+            fieldChanged();
+        }
+    }, true);
+    input.addEventListener('blur', showLine);
+    input.addEventListener('focus', showLine);
+    input.addEventListener('beforeinput', () => {
+        if (!composing && input.value !== field)
+            showLine();
     });
-    // Input methods, paste, and control characters.
-    terminal.onData(typed);
+    input.addEventListener('compositionstart', () => {
+        composing = true;
+    });
+    input.addEventListener('compositionend', () => {
+        composing = false;
+        fieldChanged();
+    });
+    // A paste goes into the line as it is, a line break ending a line;
+    // the terminal never sees it.
+    terminal.element.addEventListener('paste', (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        typed(event.clipboardData.getData('text/plain').replace(/\r\n/g, '\n'));
+    }, true);
 
     // The terminal's columns follow the width it has; on a narrow screen
-    // the font shrinks, down to a size still readable, so that the report's
-    // widest line fits.
+    // the font shrinks, down to 10 px, to the largest size at which the
+    // report's widest line fits. Where even 10 px is too wide for it, the
+    // report wraps anyway, and the font stays at 11 px, easier to read.
     function fitWidth() {
-        terminal.options.fontSize = 15;
-        let columns = fit.proposeDimensions()?.cols ?? 80;
-        if (columns < reportWidth) {
-            terminal.options.fontSize = Math.max(11, Math.floor(15 * columns / reportWidth));
-            columns = fit.proposeDimensions()?.cols ?? columns;
-        }
+        const columnsAt = (size) => {
+            terminal.options.fontSize = size;
+            return fit.proposeDimensions()?.cols ?? 80;
+        };
+        let size = 15;
+        while (size > 10 && columnsAt(size) < reportWidth)
+            --size;
+        let columns = columnsAt(size);
+        if (columns < reportWidth)
+            columns = columnsAt(11);
         columns = Math.max(20, Math.min(80, columns));
         if (columns !== terminal.cols) {
             terminal.resize(columns, rows);
-            discipline.resize(columns);
+            terminal.write(discipline.resize(columns, terminal.buffer.active.cursorY));
         }
     }
     fitWidth();
@@ -235,6 +300,7 @@
         terminal.reset();
         pending.length = 0;
         discipline.clear();
+        showLine();
         for (const decoder of decoders)
             decoder.decode();
         runOnce().catch(fail);

@@ -13,9 +13,12 @@ import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { after, before, describe, it } from 'node:test';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { chromium, firefox } from './browsers.mjs';
+
+const { Terminal } = createRequire(import.meta.url)('@xterm/headless');
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`; // or a shipped one
@@ -226,11 +229,45 @@ async function answerFrom(page, steps, from) {
     }
 }
 
-async function putOnClipboard(page, text) {
+// The contrast of two colours, rgb(...) as a browser computes them, by
+// WCAG's formula: from 1 (none) to 21.
+function contrast(one, other) {
+    const luminance = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((value) => {
+            const channel = value / 255;
+            return channel <= 0.03928 ? channel / 12.92 : ((channel + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+}
+
+// Resizes the page's window until the terminal takes `columns` columns,
+// each time by the width of the columns it lacks or has too many.
+async function resizeTo(page, columns) {
+    const now = () => page.evaluate(() => window.personalDetails.terminal.cols);
+    for (let tries = 0, before = await now(); before !== columns; ++tries) {
+        if (tries === 8)
+            assert.fail(`${before} columns, not ${columns}`);
+        const { width, cell } = await page.evaluate(() => ({ width: window.innerWidth,
+            cell: document.querySelector('.xterm-screen').getBoundingClientRect().width / window.personalDetails.terminal.cols }));
+        await page.setViewport({ width: Math.round(width + (columns - before) * cell), height: 700 });
+        await page.waitForFunction((old) => window.personalDetails.terminal.cols !== old, { timeout: 2000 }, before)
+            .catch(() => {}); // a width too little changed to make a column
+        before = await now();
+    }
+}
+
+async function allowClipboard(page) {
     if (page.browser().protocol === 'cdp') {
         await page.browserContext().overridePermissions('file://',
             ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     }
+}
+
+async function putOnClipboard(page, text) {
+    await allowClipboard(page);
     await page.evaluate((copied) => navigator.clipboard.writeText(copied), text);
 }
 
@@ -245,8 +282,7 @@ const waysOfTyping = [
                 await cdp.send('Input.insertText', { text: 'Jos\u00e9\u{1f44d}' });
                 await cdp.detach();
             } else {
-                await page.$eval('.xterm-helper-textarea', (input) =>
-                    input.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: 'Jos\u00e9\u{1f44d}' })));
+                await page.evaluate(() => document.execCommand('insertText', false, 'Jos\u00e9\u{1f44d}'));
             }
         } },
     { label: 'composed by an input method', name: '\u65e5\u672c', browser: 'cdp',
@@ -269,6 +305,24 @@ const waysOfTyping = [
             }
             await cdp.detach();
         } },
+    { label: 'typed, then its last word replaced whole, as autocorrect and spelling suggestions do', name: 'Ann',
+        type: async (page) => {
+            await page.keyboard.type('Anm');
+            await page.evaluate(() => {
+                const field = document.activeElement;
+                field.setSelectionRange(field.value.length - 3, field.value.length);
+                document.execCommand('insertText', false, 'Ann');
+            });
+        } },
+    { label: 'typed, then corrected by deletions and text as input events (deleteContentBackward, insertText)', name: 'Ann',
+        type: async (page) => {
+            await page.keyboard.type('Anxy');
+            await page.evaluate(() => {
+                document.execCommand('delete');
+                document.execCommand('delete');
+                document.execCommand('insertText', false, 'n');
+            });
+        } },
     { label: 'with a control character typed (Ctrl+A)', name: 'A\x01B',
         type: async (page) => {
             await page.keyboard.type('A');
@@ -287,6 +341,38 @@ const waysOfTyping = [
         } },
 ];
 
+// A phone's keyboard, as Chromium hears it: each word of a line, and the
+// space after it, sent as the steps a keyboard of that kind sends, all at
+// once (as a phone sends them, faster than a timer could fire between
+// them). `typed` is what the field holds before the word, for the steps
+// that name a place in it.
+const key229 = { key: 'Unidentified', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+const keyDown229 = (commands = []) => ['Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key229, commands }];
+const keyUp229 = ['Input.dispatchKeyEvent', { type: 'keyUp', ...key229 }];
+const composed = (text, replacing) => ['Input.imeSetComposition',
+    { text, selectionStart: text.length, selectionEnd: text.length, ...replacing }];
+const inserted = (text) => ['Input.insertText', { text }];
+const spelling = (word) => [...word].map((c, i) => word.slice(0, i + 1));
+const phoneKeyboards = [
+    { label: 'each word composed, committed by the space key (keydown 229, the end, the space as text)',
+        steps: (word) => [...spelling(word).flatMap((part) => [keyDown229(), composed(part), keyUp229]),
+            keyDown229(), inserted(word), inserted(' '), keyUp229] },
+    { label: 'a suggestion tapped, then the keyboard\'s own space',
+        steps: (word) => [composed(word.slice(0, 1)), inserted(word), inserted(' ')] },
+    { label: 'a suggestion and its space committed in one',
+        steps: (word) => [composed(word.slice(0, 1)), inserted(`${word} `)] },
+    { label: 'autocorrect: the word committed wrong, deleted back (keydown 229) and typed again',
+        steps: (word) => [composed(`${word}x`), inserted(`${word}x`), inserted(' '),
+            ...[...`${word}x `].flatMap(() => [keyDown229(['deleteBackward']), keyUp229]), inserted(`${word} `)] },
+    { label: 'a word composed again after a Backspace into it, then corrected',
+        steps: (word, typed) => [inserted(`${word}x `), keyDown229(['deleteBackward']), keyUp229,
+            composed(`${word}x`, { replacementStart: typed.length, replacementEnd: typed.length + word.length + 1 }),
+            keyDown229(), composed(word), keyUp229, inserted(word), inserted(' ')] },
+    { label: 'a composition cancelled before each word',
+        steps: (word) => [composed('zz'), composed(''), ...[...word, ' '].flatMap((c) => [keyDown229(), inserted(c), keyUp229])] },
+];
+
+const phoneLine = '7 Ann 20 170 60';
 const press = (key) => ({ press: key });
 // The editing keys, and those that edit nothing; `native` is what a
 // terminal is typed for the same answers.
@@ -334,6 +420,27 @@ for (const { name, options } of browsers) {
                     await answerFrom(page, workedExample, 2);
                     assert.equal(await ended(page), 0);
                     assert.equal(await screenOf(page), nativeScreen(withName(way.name)));
+                    await page.close();
+                });
+            }
+
+            for (const keyboard of phoneKeyboards) {
+                it(`${mechanism}: a phone's keyboard, ${keyboard.label}`, async (t) => {
+                    if (browser.protocol !== 'cdp')
+                        return t.skip(`${name} has no input method to drive`);
+                    const page = await openPage(browser, mechanism);
+                    const cdp = await page.createCDPSession();
+                    let typed = '';
+                    const steps = [];
+                    for (const word of phoneLine.split(' ')) {
+                        steps.push(...keyboard.steps(word, typed));
+                        typed += `${word} `;
+                    }
+                    await Promise.all(steps.map(([method, parameters]) => cdp.send(method, parameters)));
+                    await cdp.detach();
+                    await page.keyboard.press('Enter');
+                    assert.equal(await ended(page), 0);
+                    assert.equal(await screenOf(page), nativeScreen([['Input No. :', `${phoneLine} \r`]]));
                     await page.close();
                 });
             }
@@ -412,20 +519,23 @@ for (const { name, options } of browsers) {
             await page.close();
         });
 
-        it('a phone: no sideways scroll, the report as wide a terminal shows it, controls to touch', async () => {
-            const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+        // 360 px is the width of most Android phones, 390 of most iPhones.
+        for (const width of [390, 360]) it(`a phone of ${width} px: no sideways scroll, the report unwrapped, controls to touch`, async () => {
+            const phone = { width, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
             const page = await openPage(browser, 'jspi', phone);
             // wider than the screen, the page would scroll sideways (a
             // phone's browser widens its viewport to the page instead)
             const layout = () => page.evaluate(() => ({
                 width: document.documentElement.scrollWidth,
                 columns: window.personalDetails.terminal.cols,
+                font: window.personalDetails.terminal.options.fontSize,
             }));
             await page.waitForFunction((screenWidth) => document.documentElement.scrollWidth <= screenWidth,
                 { timeout: 5000 }, phone.width).catch(() => {});
-            const { width, columns } = await layout();
-            assert.ok(width <= phone.width, `the page is ${width} px wide`);
+            const { width: pageWidth, columns, font } = await layout();
+            assert.ok(pageWidth <= phone.width, `the page is ${pageWidth} px wide`);
             assert.ok(columns >= 48, `${columns} columns, fewer than the report's widest line`);
+            assert.ok(font >= 10, `a font of ${font} px`);
             if (browser.protocol === 'cdp') {
                 await page.evaluate(() => document.activeElement.blur());
                 const box = await (await page.$('#terminal')).boundingBox();
@@ -448,6 +558,153 @@ for (const { name, options } of browsers) {
             await page.close();
         });
 
+        // The window resized while a name is typed (40 or 70 letters, which
+        // wrap at one width or both, the cursor at the end or inside), by
+        // a width that gives the terminal the columns asked for: then the
+        // rest of the name is typed, and the screen is the native program's
+        // at the new width, as a terminal reflows its rows.
+        const letters = (count) => 'A'.repeat(count);
+        const resizes = [
+            { label: '49 to 80 columns, 40 letters', columns: [49, 80], before: [letters(40)], after: ['BC'],
+                name: `${letters(40)}BC` },
+            { label: '80 to 49 columns, 70 letters', columns: [80, 49], before: [letters(70)], after: ['BC'],
+                name: `${letters(70)}BC` },
+            { label: '49 to 80 columns, 70 letters, the cursor inside', columns: [49, 80],
+                before: [letters(70), ...Array(36).fill(press('ArrowLeft'))], after: ['BC', press('End'), 'D'],
+                name: `${letters(34)}BC${letters(36)}D` },
+            { label: '80 to 49 columns, 40 letters, the cursor at a row\'s end', columns: [80, 49],
+                before: [letters(40), ...Array(8).fill(press('ArrowLeft'))], after: ['BC', press('End'), 'D'],
+                name: `${letters(32)}BC${letters(8)}D` },
+            { label: '49 to 80 columns, wide characters across the edge', columns: [49, 80],
+                before: [`${letters(30)}${'\u65e5'.repeat(10)}`], after: ['BC'],
+                name: `${letters(30)}${'\u65e5'.repeat(10)}BC` },
+            { label: '80 to 49 columns during a composition', columns: [80, 49], browser: 'cdp',
+                before: [letters(40), { cdp: composed('Bo') }], after: [{ cdp: inserted('Bo') }, 'C'],
+                name: `${letters(40)}BoC` },
+            { label: 'the focus lost and back', columns: [49, 49],
+                before: [letters(40), { blur: true }], after: [{ focus: true }, 'C'], name: `${letters(40)}C` },
+            { label: 'the focus lost during a composition', columns: [49, 49], browser: 'cdp',
+                before: [letters(40), { cdp: composed('Bo') }, { blur: true }], after: [{ focus: true }, 'C'],
+                name: `${letters(40)}BoC` },
+        ];
+        for (const { label, columns: [from, to], before, after, name: typedName, ...only } of resizes) {
+            it(`a window resized while a name is typed: ${label}`, async (t) => {
+                if (only.browser && only.browser !== browser.protocol)
+                    return t.skip(`${name} has no input method to drive`);
+                const page = await openPage(browser, 'jspi');
+                await resizeTo(page, from);
+                await typeKeys(page, '7\r');
+                await atPrompt(page, 'Input Your Name :');
+                for (const keys of [before, after]) {
+                    for (const key of keys) {
+                        if (typeof key === 'string') {
+                            await typeKeys(page, key);
+                        } else if (key.cdp) {
+                            const cdp = await page.createCDPSession();
+                            await cdp.send(...key.cdp);
+                            await cdp.detach();
+                        } else if (key.blur) {
+                            await page.evaluate(() => document.activeElement.blur());
+                        } else if (key.focus) {
+                            await page.focus('.xterm-helper-textarea');
+                        } else {
+                            await page.keyboard.press(key.press);
+                        }
+                    }
+                    if (keys === before)
+                        await resizeTo(page, to);
+                }
+                await typeKeys(page, '\r');
+                await answerFrom(page, workedExample, 2);
+                assert.equal(await ended(page), 0);
+                assert.equal(await screenOf(page), nativeScreen(withName(typedName), { columns: to }));
+                await page.close();
+            });
+        }
+
+        // A browser without WebAssembly, or with it but without SIMD, as the
+        // page finds it: only the heading, what the program does, and
+        // that it can't run here, with the other ways to get it.
+        for (const [lacking, take] of [['WebAssembly', () => delete window.WebAssembly],
+            ['SIMD', () => { WebAssembly.validate = () => false; }]]) {
+            it(`without ${lacking}: the page says so, and shows no terminal`, async () => {
+                const page = await browser.newPage();
+                await page.evaluateOnNewDocument(take);
+                await page.goto(`file://${pagePath}`);
+                const shown = await page.evaluate(() => ({
+                    texts: document.body.innerText.split('\n').filter((line) => line.trim() !== ''),
+                    terminal: document.querySelector('#terminal, .xterm, #keys') !== null,
+                }));
+                assert.equal(shown.terminal, false, 'a terminal or its keys are on the page');
+                assert.equal(shown.texts.length, 3, shown.texts.join('\n'));
+                assert.equal(shown.texts[0], 'personal-details');
+                assert.match(shown.texts[1], /^It asks for five details/);
+                assert.match(shown.texts[2], /^This browser cannot run WebAssembly with SIMD.*download.*Debian package.*npm/);
+                await page.close();
+            });
+        }
+
+        // Chromium alone can be told to use its forced colours, as in a
+        // contrast theme: there the terminal needs an edge against the page
+        // (its border, or its own background), and its text a contrast
+        // against what is behind it; a dark scheme, as today, needs the same.
+        it('forced colours and a dark scheme: the terminal has an edge, its text can be read', async (t) => {
+            if (browser.protocol !== 'cdp')
+                return t.skip(`${name} cannot be told to force its colours`);
+            const page = await openPage(browser, 'jspi');
+            await typeKeys(page, '7\r');
+            await atPrompt(page, 'Input Your Name :');
+            const cdp = await page.createCDPSession();
+            for (const features of [[{ name: 'forced-colors', value: 'active' }], [{ name: 'prefers-color-scheme', value: 'dark' }]]) {
+                await cdp.send('Emulation.setEmulatedMedia', { features });
+                const colours = await page.evaluate(() => {
+                    const style = (selector) => getComputedStyle(document.querySelector(selector));
+                    const opaque = (...colours) => colours.find((colour) => !/^rgba\(.*, 0\)$|^transparent$/.test(colour));
+                    return {
+                        page: style('body').backgroundColor,
+                        edge: parseFloat(style('#terminal').borderTopWidth) > 0 ? style('#terminal').borderTopColor : null,
+                        box: opaque(style('#terminal').backgroundColor, style('body').backgroundColor),
+                        text: style('.xterm-rows').color,
+                        behind: opaque(style('.xterm-screen').backgroundColor, style('.xterm-viewport').backgroundColor,
+                            style('#terminal').backgroundColor, style('body').backgroundColor),
+                    };
+                });
+                const what = `${features[0].name}: ${JSON.stringify(colours)}`;
+                assert.ok(Math.max(contrast(colours.edge ?? colours.page, colours.page), contrast(colours.box, colours.page)) >= 3,
+                    `no edge to the terminal with ${what}`);
+                assert.ok(contrast(colours.text, colours.behind) >= 4.5, `text that can't be read with ${what}`);
+            }
+            await cdp.detach();
+            await page.close();
+        });
+
+        // Where Chromium's accessibility tree holds a text, which it
+        // should in the terminal's rows and the page's log alone, once the
+        // terminal has drawn its rows for it.
+        async function textsWith(page, text) {
+            let found = [];
+            for (const deadline = Date.now() + 5000; !found.includes('row') && Date.now() < deadline; await sleep(50))
+                found = await treeTextsWith(page, text);
+            return found;
+        }
+        async function treeTextsWith(page, text) {
+            const cdp = await page.createCDPSession();
+            const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+            await cdp.detach();
+            const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+            const within = (node) => {
+                for (let up = byId.get(node.parentId); up; up = byId.get(up.parentId)) {
+                    if (up.role?.value === 'listitem')
+                        return 'row';
+                    if (up.role?.value === 'log')
+                        return 'log';
+                }
+                return node.name.value;
+            };
+            return nodes.filter((node) => !node.ignored && node.role?.value === 'StaticText'
+                && node.name?.value.replace(/\s+/g, ' ').includes(text)).map(within).sort();
+        }
+
         it('a screen reader: each prompt said once as it shows, the input named by it, the report and the status', async () => {
             const page = await openPage(browser, 'jspi');
             const told = () => page.evaluate(() => ({
@@ -462,10 +719,14 @@ for (const { name, options } of browsers) {
                 if (browser.protocol === 'cdp') {
                     const node = await page.accessibility.snapshot({ root: await page.$('.xterm-helper-textarea') });
                     assert.equal(node.name, prompt);
+                    assert.deepEqual(await textsWith(page, prompt.trimEnd()), ['log', 'row'], prompt);
                 }
                 await typeKeys(page, keys);
             }
             assert.equal(await ended(page), 0);
+            if (browser.protocol === 'cdp')
+                assert.deepEqual(await textsWith(page, 'Program By . Ann: No: 7'), ['log', 'row'], 'the report');
+            assert.equal(await page.$('.live-region'), null, 'the terminal\'s own live region is on the page'); // in Firefox, where no tree is to be had
             const { spoken } = await told();
             assert.ok(spoken.startsWith('----------Program By . Ann:') && spoken.endsWith(':--------------------'), spoken);
             assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
@@ -484,5 +745,37 @@ for (const { name, options } of browsers) {
             assert.ok(screen.endsWith(report), `the page ends with\n${screen.slice(-400)}\nnot with\n${report}`);
             await page.close();
         });
+
+        // What a terminal of the page's size given the same bytes holds: the
+        // first prompt, the paste's echo, then the program's output up to
+        // the next prompt; then the rest of the answers.
+        for (const megabytes of [5, 50]) {
+            it(`a paste of ${megabytes} MB as one answer: the program gets it, the terminal holds what a terminal would`, async () => {
+                const page = await openPage(browser, 'jspi');
+                const number = '9'.repeat(megabytes << 20);
+                await allowClipboard(page); // the page makes the paste, for it is long
+                await page.evaluate((length) => navigator.clipboard.writeText(`${'9'.repeat(length)}\n`), number.length);
+                await withKey(page, 'Control', 'KeyV');
+                await atPrompt(page, 'Input Your Name :');
+                const rest = 'Ann\n20\n170\n60\n';
+                const native = execFileSync(nativeProgram, { input: `${number}\n${rest}`, encoding: 'utf8' });
+                const first = 'Input No. :';
+                const next = native.indexOf('Input Your Name :') + 'Input Your Name :'.length;
+                const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 1000, convertEol: true, allowProposedApi: true });
+                await new Promise((resolve) => terminal.write(`${first}${number}\r\n${native.slice(first.length, next)}`, resolve));
+                const buffer = terminal.buffer.active;
+                const rows = [];
+                for (let i = 0; i < buffer.length; ++i)
+                    rows.push(buffer.getLine(i).translateToString(true));
+                terminal.dispose();
+                assert.equal(await screenOf(page), trimmed(rows.join('\n')));
+                await putOnClipboard(page, rest);
+                await withKey(page, 'Control', 'KeyV');
+                assert.equal(await ended(page), 0);
+                const report = native.slice(native.lastIndexOf('Input Your Weight :'));
+                assert.ok((await screenOf(page)).endsWith(report), `the page does not end with\n${report}`);
+                await page.close();
+            });
+        }
     });
 }

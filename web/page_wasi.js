@@ -1,6 +1,7 @@
 // The page's WASI: runs personal-details.wasm with its three streams and
-// nothing else. Standard input is `io.pending`, lines of bytes that the
-// page queues (an empty one is the end of the input); a read with none
+// nothing else. Standard input is `io.pending`, lines of text that the
+// page queues (an empty one is the end of the input), each encoded as UTF-8
+// as the program reads it, straight into its buffer; a read with none
 // waits on `io.waitForLine()`, through JSPI where the browser has it, else
 // in the program transformed by wasm-opt's asyncify, which can unwind its
 // stack and wind it up again. What the program writes goes to
@@ -18,26 +19,35 @@ const PageWasi = (() => {
         }
     }
 
+    const encoder = new TextEncoder();
+
     async function run(program, mechanism, io) {
         const { pending } = io;
         let memory = null;
         const views = () => [new DataView(memory.buffer), new Uint8Array(memory.buffer)];
 
-        // Hands the next line, or what of it fits, to the program's buffers.
+        // Hands the next line, or what of it fits, to the program's buffers
+        // (a character that does not fit whole waits for the next read).
         const take = (iovs, count, read) => {
             const [data, bytes] = views();
-            const next = pending[0];
+            let next = pending[0];
             let given = 0;
-            for (let i = 0; i < count && given < next.length; ++i) {
+            for (let i = 0; i < count && next.length > 0; ++i) {
                 const at = data.getUint32(iovs + 8 * i, true);
-                const length = Math.min(data.getUint32(iovs + 8 * i + 4, true), next.length - given);
-                bytes.set(next.subarray(given, given + length), at);
-                given += length;
+                const length = data.getUint32(iovs + 8 * i + 4, true);
+                // No more of the line than could fit, for the browser copies
+                // what it encodes; not half of a character.
+                let end = Math.min(next.length, length);
+                if (end < next.length && /[\ud800-\udbff]/.test(next[end - 1]))
+                    --end;
+                const { read: taken, written } = encoder.encodeInto(next.slice(0, end), bytes.subarray(at, at + length));
+                next = next.slice(taken);
+                given += written;
             }
-            if (given === next.length)
+            if (next.length === 0)
                 pending.shift(); // the whole line, or the end of the input, which reads as 0
             else
-                pending[0] = next.subarray(given);
+                pending[0] = next;
             data.setUint32(read, given, true);
             return ESUCCESS;
         };

@@ -1,0 +1,61 @@
+// A long paste as one answer, in headless Chromium and Firefox: the longest
+// time without a frame from the paste to the next prompt, the time to that
+// prompt, and how much of it the browser's own read of the clipboard took,
+// for 5 and 50 MB; a line for each, in milliseconds.
+//   node bench/paste.mjs PAGE
+import puppeteer from 'puppeteer-core';
+import { chromium, firefox } from '../web/browsers.mjs';
+
+for (const { name, options } of [chromium, firefox]) {
+    const browser = await puppeteer.launch(options);
+    try {
+        for (const megabytes of [5, 50]) {
+            const page = await browser.newPage();
+            if (browser.protocol === 'cdp') {
+                await page.browserContext().overridePermissions('file://',
+                    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+            }
+            await page.goto(`file://${process.argv[2]}?mechanism=jspi`);
+            await page.waitForFunction(() => window.personalDetails.screen() === 'Input No. :');
+            await page.evaluate((length) => navigator.clipboard.writeText(`${'9'.repeat(length)}\n`), megabytes << 20);
+            await page.evaluate(() => {
+                const times = { gap: 0, read: 0, pasted: 0, prompt: 0 };
+                window.pasteTimes = times;
+                const getData = DataTransfer.prototype.getData;
+                DataTransfer.prototype.getData = function timed(...format) {
+                    times.pasted = performance.now();
+                    const data = getData.apply(this, format);
+                    times.read = performance.now() - times.pasted;
+                    return data;
+                };
+                let last = performance.now();
+                const frame = (now) => {
+                    if (times.pasted > 0)
+                        times.gap = Math.max(times.gap, now - Math.max(last, times.pasted));
+                    last = now;
+                    if (times.prompt === 0)
+                        requestAnimationFrame(frame);
+                };
+                requestAnimationFrame(frame);
+                const prompted = () => {
+                    if (window.personalDetails.screen().endsWith('Input Your Name :'))
+                        times.prompt = performance.now() - times.pasted;
+                    else
+                        setTimeout(prompted, 5);
+                };
+                prompted();
+            });
+            await page.keyboard.down('Control');
+            await page.keyboard.press('KeyV');
+            await page.keyboard.up('Control');
+            await page.waitForFunction(() => window.pasteTimes.prompt > 0, { timeout: 120000 });
+            await new Promise((resolve) => setTimeout(resolve, 100)); // the frame after the prompt
+            const { gap, read, prompt } = await page.evaluate(() => window.pasteTimes);
+            console.log(`${name}, ${megabytes} MB: ${Math.round(gap)} ms at most without a frame, `
+                + `the next prompt after ${Math.round(prompt)} ms, the clipboard's read ${Math.round(read)} ms`);
+            await page.close();
+        }
+    } finally {
+        await browser.close();
+    }
+}
