@@ -55,35 +55,43 @@ const LineDiscipline = (() => {
     const controlCharacter = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/g;
     const shownText = (text) => text.replace(controlCharacter, shown);
 
+    // Draws code point `code` with the terminal's pen, { row, column,
+    // joinable } (whether a mark drawn next joins the cell before), and
+    // returns the cells it took: none for a control, nor for a mark that
+    // joins.
+    function draw(pen, code, columns) {
+        if (isControl(code)) {
+            if (code === 9 && pen.column < columns)
+                pen.column = Math.min(columns - 1, pen.column - (pen.column % 8) + 8);
+            pen.joinable = false;
+            return 0;
+        }
+        const width = cellWidth(code);
+        if (width === 0 && pen.joinable)
+            return 0;
+        const cells = Math.max(width, 1);
+        if (pen.column + cells > columns) {
+            pen.row += 1;
+            pen.column = 0;
+        }
+        pen.column += cells;
+        pen.joinable = true;
+        return cells;
+    }
+
     // Where the terminal leaves its cursor after `text`, drawn from `at`
     // after a control or a motion. `each` is told, for each code point,
     // where the cursor was before it, the cell it is drawn at (none for a
     // control, nor for a mark that joins), and whether it joins.
     function advance(at, text, columns, each = null) {
-        let { row, column } = at;
-        let joinable = false;
+        const pen = { row: at.row, column: at.column, joinable: false };
         for (const c of text) {
-            const code = c.codePointAt(0);
-            const before = each ? { row, column } : null;
-            const width = cellWidth(code);
-            let cell = null;
-            if (isControl(code)) {
-                if (c === '\t' && column < columns)
-                    column = Math.min(columns - 1, column - (column % 8) + 8);
-                joinable = false;
-            } else if (width > 0 || !joinable) {
-                if (column + Math.max(width, 1) > columns) {
-                    row += 1;
-                    column = 0;
-                }
-                cell = { row, column };
-                column += Math.max(width, 1);
-                joinable = true;
-            }
+            const before = { row: pen.row, column: pen.column };
+            const cells = draw(pen, c.codePointAt(0), columns);
             if (each)
-                each(before, cell, cell === null && !isControl(code));
+                each(before, cells > 0 ? { row: pen.row, column: pen.column - cells } : null, cells === 0 && !isControl(c.codePointAt(0)));
         }
-        return { row, column };
+        return { row: pen.row, column: pen.column };
     }
 
     // The motion from one position to another of the line: to the row's
@@ -174,16 +182,66 @@ const LineDiscipline = (() => {
             at: { row: 0, column: 0 }, // where the terminal's cursor is
         };
         const shownFrom = (from, to = state.chars.length) => state.chars.slice(from, to).map(shown).join('');
-        // The row as the terminal draws it, the lead and then the line as
-        // shown, a code point each: where the cursor is before each, the
-        // cell each takes and whether it joins the one before, and where
-        // each character of the line starts.
-        function drawing() {
-            const text = [...state.lead];
+        // Where the terminal's pen is before every `stride`-th character of
+        // the line, after the lead first: a key lays out only the rows
+        // around the cursor, from the pen before them, for what a row holds
+        // depends only on what comes before it. An edit keeps the pens
+        // before it.
+        const stride = 1024;
+        const pens = [];
+        const forget = (index = -1) => {
+            pens.length = Math.min(pens.length, Math.floor(index / stride) + 1);
+        };
+        const drawShown = (pen, c) => {
+            for (const part of shown(c))
+                draw(pen, part.codePointAt(0), state.columns);
+        };
+        function penBefore(j) {
+            if (pens.length === 0) {
+                const pen = { row: 0, column: 0, joinable: false };
+                for (const c of state.lead)
+                    draw(pen, c.codePointAt(0), state.columns);
+                pens.push(pen);
+            }
+            while (pens.length <= j) {
+                const pen = { ...pens[pens.length - 1] };
+                for (let i = (pens.length - 1) * stride; i < pens.length * stride; ++i)
+                    drawShown(pen, state.chars[i]);
+                pens.push(pen);
+            }
+            return pens[j];
+        }
+        // Where the line ends.
+        function lineEnd() {
+            const j = Math.floor(state.chars.length / stride);
+            const pen = { ...penBefore(j) };
+            for (let i = j * stride; i < state.chars.length; ++i)
+                drawShown(pen, state.chars[i]);
+            return { row: pen.row, column: pen.column };
+        }
+        const joins = (c) => cellWidth(c.codePointAt(0)) === 0 && !isControl(c.codePointAt(0));
+
+        // The rows as the terminal draws them, from a pen before the line's
+        // character `first` (the lead's start for the first ones) up to its
+        // character `last` and the marks after it, a code point each: where
+        // the cursor is before each, the cell each takes and whether it
+        // joins the one before, and where each character of the line
+        // starts. The pen is one where nothing is drawn again from before
+        // it: not a pending wrap, nor before a mark that joins.
+        function drawing(first = 0, last = state.chars.length) {
+            let j = Math.floor(Math.max(0, first - 1) / stride);
+            penBefore(j);
+            const drawnAgain = (pen, c) => pen.column === state.columns || (pen.joinable && joins(c));
+            while (j > 0 && drawnAgain(pens[j], state.chars[j * stride]))
+                --j;
+            const text = j > 0 ? [] : [...state.lead];
+            let to = Math.min(last, state.chars.length);
+            while (to < state.chars.length && joins(state.chars[to]))
+                ++to;
             const starts = [];
-            for (const c of state.chars) {
+            for (let i = j * stride; i < to; ++i) {
                 starts.push(text.length);
-                for (const part of shown(c))
+                for (const part of shown(state.chars[i]))
                     text.push(part);
             }
             starts.push(text.length);
@@ -191,20 +249,23 @@ const LineDiscipline = (() => {
             const before = new Int32Array(2 * text.length + 2);
             const cells = new Int32Array(2 * text.length).fill(-1);
             const joined = new Uint8Array(text.length);
-            let k = 0;
-            const end = advance({ row: 0, column: 0 }, text, state.columns, (at, cell, joins) => {
-                before[2 * k] = at.row;
-                before[2 * k + 1] = at.column;
-                if (cell !== null) {
-                    cells[2 * k] = cell.row;
-                    cells[2 * k + 1] = cell.column;
+            const pen = j > 0 ? { ...pens[j] } : { row: 0, column: 0, joinable: false };
+            for (let k = 0; k < text.length; ++k) {
+                before[2 * k] = pen.row;
+                before[2 * k + 1] = pen.column;
+                const code = text[k].codePointAt(0);
+                const taken = draw(pen, code, state.columns);
+                if (taken > 0) {
+                    cells[2 * k] = pen.row;
+                    cells[2 * k + 1] = pen.column - taken;
                 }
-                joined[k++] = joins ? 1 : 0;
-            });
-            before[2 * k] = end.row;
-            before[2 * k + 1] = end.column;
+                joined[k] = taken === 0 && !isControl(code) ? 1 : 0;
+            }
+            before[2 * text.length] = pen.row;
+            before[2 * text.length + 1] = pen.column;
             return {
-                text, starts, joined,
+                text, joined,
+                start: (i) => starts[i - j * stride],
                 before: (i) => ({ row: before[2 * i], column: before[2 * i + 1] }),
                 cell: (i) => (i < text.length && cells[2 * i] >= 0 ? { row: cells[2 * i], column: cells[2 * i + 1] } : null),
             };
@@ -239,34 +300,36 @@ const LineDiscipline = (() => {
         // before is drawn again too, so that a mark that joined it and is
         // gone or moved leaves its cell; a mark with the character it joins.
         function redraw(index) {
-            const d = drawing();
-            let from = Math.max(0, d.starts[index] - 1);
+            forget(index);
+            const d = drawing(index);
+            let from = Math.max(0, d.start(index) - 1);
             while (from > 0 && (d.joined[from] || reach(d, from) === null))
                 --from;
             let echo = move(state.at, reach(d, from)) + '\x1b[J' + d.text.slice(from).join('');
             state.at = d.before(d.text.length);
             if (state.cursor < state.chars.length)
-                echo += goTo(d, d.starts[state.cursor]);
+                echo += goTo(d, d.start(state.cursor));
             return echo;
         }
 
-        // Leaves the line on the screen as it is and starts a new one.
-        function finish() {
+        // Leaves the line on the screen as it is and starts a new one, after
+        // `lead`, by default what the row now holds.
+        function finish(lead = null) {
             let echo = '';
             if (state.cursor < state.chars.length) {
-                const d = drawing();
+                const d = drawing(state.chars.length);
                 echo = goTo(d, d.text.length);
             }
             const text = state.chars.join('');
-            state.lead += shownFrom(0);
+            state.lead = lead ?? state.lead + shownFrom(0);
+            forget();
             state.chars = [];
             state.cursor = 0;
             return { echo, text };
         }
 
         function newLine() {
-            const { echo, text } = finish();
-            state.lead = '';
+            const { echo, text } = finish('');
             state.at = { row: 0, column: 0 };
             return { echo: `${echo}\r\n`, line: `${text}\n` };
         }
@@ -298,7 +361,7 @@ const LineDiscipline = (() => {
                 state.cursor = state.chars.length;
                 const echo = shownText(text);
                 const shownEcho = drawn(echo);
-                state.at = advance(state.at, echo, state.columns);
+                state.at = lineEnd();
                 return shownEcho;
             }
             const added = [...text];
@@ -316,6 +379,7 @@ const LineDiscipline = (() => {
             state.cursor = 0;
             state.lead = '';
             state.at = { row: 0, column: 0 };
+            forget();
         }
 
         // Removes the characters from `from` up to `to`.
@@ -334,8 +398,8 @@ const LineDiscipline = (() => {
             if (to === state.cursor)
                 return '';
             state.cursor = to;
-            const d = drawing();
-            return goTo(d, d.starts[to]);
+            const d = drawing(to, to + 1);
+            return goTo(d, d.start(to));
         }
 
         // The start of the word before the cursor, white space before it
@@ -443,6 +507,7 @@ const LineDiscipline = (() => {
                 const lastBreak = Math.max(text.lastIndexOf('\n'), text.lastIndexOf('\r'));
                 const tail = text.slice(lastBreak + 1);
                 state.lead = lastBreak < 0 ? state.lead + text : tail;
+                forget();
                 state.at = advance(lastBreak < 0 ? state.at : { row: 0, column: 0 }, tail, state.columns);
                 if (typed.length > 0) {
                     echo += insert(typed.join(''));
@@ -461,8 +526,9 @@ const LineDiscipline = (() => {
             resize(columns, rowsAbove = Infinity) {
                 const up = state.at.row;
                 state.columns = columns;
+                forget();
                 const d = drawing();
-                const k = d.starts[state.cursor];
+                const k = d.start(state.cursor);
                 const cursorRow = ((state.cursor < state.chars.length && reach(d, k)) || d.before(k)).row;
                 const firstRow = up > rowsAbove ? Math.max(0, cursorRow - rowsAbove) : 0;
                 let from = 0;
@@ -476,6 +542,7 @@ const LineDiscipline = (() => {
                 return echo;
             },
             clear() {
+                forget();
                 state.lead = '';
                 state.chars = [];
                 state.cursor = 0;
