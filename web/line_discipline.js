@@ -79,17 +79,36 @@ const LineDiscipline = (() => {
         return cells;
     }
 
+    // Draws `text` with the pen; a run of printable ASCII at once, a cell
+    // each.
+    function drawText(pen, text, columns) {
+        if (!/^[\x20-\x7e]+$/.test(text)) {
+            for (const c of text)
+                draw(pen, c.codePointAt(0), columns);
+            return pen;
+        }
+        const first = pen.column === columns ? (pen.row + 1) * columns : pen.row * columns + pen.column;
+        const last = first + text.length - 1; // where the last one is drawn
+        pen.row = Math.floor(last / columns);
+        pen.column = last - pen.row * columns + 1;
+        pen.joinable = true;
+        return pen;
+    }
+
     // Where the terminal leaves its cursor after `text`, drawn from `at`
     // after a control or a motion. `each` is told, for each code point,
     // where the cursor was before it, the cell it is drawn at (none for a
     // control, nor for a mark that joins), and whether it joins.
     function advance(at, text, columns, each = null) {
         const pen = { row: at.row, column: at.column, joinable: false };
+        if (each === null) {
+            drawText(pen, text, columns);
+            return { row: pen.row, column: pen.column };
+        }
         for (const c of text) {
             const before = { row: pen.row, column: pen.column };
             const cells = draw(pen, c.codePointAt(0), columns);
-            if (each)
-                each(before, cells > 0 ? { row: pen.row, column: pen.column - cells } : null, cells === 0 && !isControl(c.codePointAt(0)));
+            each(before, cells > 0 ? { row: pen.row, column: pen.column - cells } : null, cells === 0 && !isControl(c.codePointAt(0)));
         }
         return { row: pen.row, column: pen.column };
     }
@@ -181,7 +200,7 @@ const LineDiscipline = (() => {
             cursor: 0,     // where in it the next character goes
             at: { row: 0, column: 0 }, // where the terminal's cursor is
         };
-        const shownFrom = (from, to = state.chars.length) => state.chars.slice(from, to).map(shown).join('');
+        const shownFrom = (from, to = state.chars.length) => shownText(state.chars.slice(from, to).join(''));
         // Where the terminal's pen is before every `stride`-th character of
         // the line, after the lead first: a key lays out only the rows
         // around the cursor, from the pen before them, for what a row holds
@@ -192,32 +211,14 @@ const LineDiscipline = (() => {
         const forget = (index = -1) => {
             pens.length = Math.min(pens.length, Math.floor(index / stride) + 1);
         };
-        const drawShown = (pen, c) => {
-            for (const part of shown(c))
-                draw(pen, part.codePointAt(0), state.columns);
-        };
         function penBefore(j) {
-            if (pens.length === 0) {
-                const pen = { row: 0, column: 0, joinable: false };
-                for (const c of state.lead)
-                    draw(pen, c.codePointAt(0), state.columns);
-                pens.push(pen);
-            }
+            if (pens.length === 0)
+                pens.push(drawText({ row: 0, column: 0, joinable: false }, state.lead, state.columns));
             while (pens.length <= j) {
-                const pen = { ...pens[pens.length - 1] };
-                for (let i = (pens.length - 1) * stride; i < pens.length * stride; ++i)
-                    drawShown(pen, state.chars[i]);
-                pens.push(pen);
+                const from = (pens.length - 1) * stride;
+                pens.push(drawText({ ...pens[pens.length - 1] }, shownFrom(from, from + stride), state.columns));
             }
             return pens[j];
-        }
-        // Where the line ends.
-        function lineEnd() {
-            const j = Math.floor(state.chars.length / stride);
-            const pen = { ...penBefore(j) };
-            for (let i = j * stride; i < state.chars.length; ++i)
-                drawShown(pen, state.chars[i]);
-            return { row: pen.row, column: pen.column };
         }
         const joins = (c) => cellWidth(c.codePointAt(0)) === 0 && !isControl(c.codePointAt(0));
 
@@ -361,11 +362,14 @@ const LineDiscipline = (() => {
                 state.cursor = state.chars.length;
                 const echo = shownText(text);
                 const shownEcho = drawn(echo);
-                state.at = lineEnd();
+                state.at = advance(state.at, echo, state.columns);
                 return shownEcho;
             }
             const added = [...text];
-            state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
+            if (added.length > 64)
+                state.chars = state.chars.slice(0, state.cursor).concat(added, state.chars.slice(state.cursor));
+            else
+                state.chars.splice(state.cursor, 0, ...added);
             state.cursor += added.length;
             return redraw(state.cursor - added.length);
         }
