@@ -299,6 +299,71 @@ agreeing.push(
         lines: [`${letters(29)}#\u65e5x$\n`], shows: `P:Input Your Name :${letters(29)}#\u65e5x$\n` },
 );
 
+// A line of more than a thousand characters, edited near its end: at 171
+// columns a row ends right before its 1025th character, at 170 it does
+// not. As that character, a mark that joins the one before, or a tab at a
+// row's end, and the characters around it edited; wide characters and
+// marks across rows' ends, a wide character put in far back, then keys
+// near the end.
+const long = alphabet(110);
+const marked = `${alphabet(102)}abcd\u0301${alphabet(7)}`;
+const tabbed = `${alphabet(102)}abcd\t${alphabet(7)}`;
+const wide = 'ab\u65e5\u0301c'.repeat(250);
+const widened = `${wide.slice(0, 500)}\u65e5${wide.slice(500)}`;
+for (const columns of [171, 170]) {
+    agreeing.push(
+        { label: `a line of 1100 characters at ${columns} columns, edited near its end`, columns,
+            steps: [long, ...lefts(60), '#', L, Backspace, R, R, Delete, End, '$', Enter],
+            lines: [`${long.slice(0, 1039)}#${long.slice(1040, 1041)}${long.slice(1042)}$\n`],
+            shows: `P:${long.slice(0, 1039)}#${long.slice(1040, 1041)}${long.slice(1042)}$\n` },
+        { label: `a mark as the 1025th character at ${columns} columns, the character after it erased`, columns,
+            steps: [marked, ...lefts(70), Delete, '#', End, '$', Enter],
+            lines: [`${marked.slice(0, 1025)}#${marked.slice(1026)}$\n`],
+            shows: `P:${marked.slice(0, 1025)}#${marked.slice(1026)}$\n` },
+        { label: `a mark as the 1025th character at ${columns} columns, erased`, columns,
+            steps: [marked, ...lefts(70), Backspace, '#', End, '$', Enter],
+            lines: [`${marked.slice(0, 1024)}#${marked.slice(1025)}$\n`],
+            shows: `P:${marked.slice(0, 1024)}#${marked.slice(1025)}$\n` },
+        { label: `wide characters and marks at ${columns} columns, the 1024th character erased, then the end`, columns,
+            steps: [wide, ...lefts(226), Backspace, End, '#', Enter],
+            lines: [`${wide.slice(0, 1023)}${wide.slice(1024)}#\n`], shows: `P:${wide.slice(0, 1023)}${wide.slice(1024)}#\n` },
+        { label: `a line of 1100 characters at ${columns} columns, a wide character put in far back, then the end`, columns,
+            steps: [long, L, { field: `${long.slice(0, 500)}\u65e5${long.slice(500)}`, caret: 501 }, End, '#', Enter],
+            lines: [`${long.slice(0, 500)}\u65e5${long.slice(500)}#\n`],
+            shows: `P:${long.slice(0, 500)}\u65e5${long.slice(500)}#\n` },
+        { label: `a tab as the 1025th character at ${columns} columns, the character after it erased`, columns,
+            steps: [tabbed, ...lefts(70), Delete, '#', End, '$', Enter],
+            lines: [`${tabbed.slice(0, 1025)}#${tabbed.slice(1026)}$\n`],
+            shows: `P:${tabbed.slice(0, 1025)}#${tabbed.slice(1026)}$\n` },
+        { label: `wide characters and marks across rows' ends at ${columns} columns, one put in far back`, columns,
+            steps: [wide, L, { field: widened, caret: 501 }, End, L, L, '#', Backspace, Backspace, '%', End, '$', Enter],
+            lines: [`${widened.slice(0, 1248)}%${widened.slice(1249)}$\n`],
+            shows: `P:${widened.slice(0, 1248)}%${widened.slice(1249)}$\n` },
+    );
+}
+// After a long line, what starts another is laid out anew: Enter, text
+// with a line break, the program's output, a new width and Run again.
+const wideHashed = `${wide.slice(0, -1)}#${wide.slice(-1)}`;
+agreeing.push(
+    { label: 'after Enter, a long line and then another', columns: 170, steps: [long, L, Enter, wide, L, '#', Enter],
+        lines: [`${long}\n`, `${wideHashed}\n`], shows: `P:${long}\n${wideHashed}\n` },
+    { label: 'after a line break typed, a long line and then another', columns: 170,
+        steps: [long, L, End, 'x\n', wide, L, '#', Enter],
+        lines: [`${long}x\n`, `${wideHashed}\n`], shows: `P:${long}x\n${wideHashed}\n` },
+    { label: 'after a longer prompt, a long line', columns: 170,
+        steps: ['x', Backspace, { output: '\nQuestion:' }, wide, L, '#', Enter],
+        lines: [`${wideHashed}\n`], shows: `P:\nQuestion:${wideHashed}\n` },
+    { label: 'a long line at a new width, then keys near its end', columns: 170, steps: [wide, L, { columns: 171 }, L, '#', Enter],
+        lines: [`${wide.slice(0, -2)}#${wide.slice(-2)}\n`], shows: `P:${wide.slice(0, -2)}#${wide.slice(-2)}\n` },
+    { label: 'Run again after a long line, then another', columns: 170, steps: [long, L, { again: true }, wide, L, '#', Enter],
+        lines: [`${wideHashed}\n`], shows: `P:${wideHashed}\n` },
+);
+// The cursor on the first of two marks at a row's end: both are drawn
+// again with their character.
+cases.push({ label: 'the cursor on the first of two marks at a row\'s end', columns: 10,
+    steps: ['abcdefgh\u0301\u0323ij', L, L, L, L], cursor: { row: 0, column: 10 }, lines: [],
+    screen: ['P:abcdefgh\u0301\u0323', 'ij'] });
+
 // Every case from the screen's top and below one and two rows of output,
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
