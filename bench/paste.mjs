@@ -1,7 +1,8 @@
 // A long paste as one answer, in headless Chromium and Firefox: the longest
 // time without a frame from the paste to the next prompt, the time to that
 // prompt, and how much of it the browser's own read of the clipboard took,
-// for 5 and 50 MB; a line for each, in milliseconds.
+// for 5 and 50 MB with its line break, and for 5 MB without one, Enter
+// pressed once it is on the screen; a line for each, in milliseconds.
 //   node bench/paste.mjs PAGE
 import puppeteer from 'puppeteer-core';
 import { chromium, firefox } from '../web/browsers.mjs';
@@ -9,7 +10,7 @@ import { chromium, firefox } from '../web/browsers.mjs';
 for (const { name, options } of [chromium, firefox]) {
     const browser = await puppeteer.launch(options);
     try {
-        for (const megabytes of [5, 50]) {
+        for (const [megabytes, enter] of [[5, false], [50, false], [5, true]]) {
             const page = await browser.newPage();
             if (browser.protocol === 'cdp') {
                 await page.browserContext().overridePermissions('file://',
@@ -17,7 +18,8 @@ for (const { name, options } of [chromium, firefox]) {
             }
             await page.goto(`file://${process.argv[2]}?mechanism=jspi`);
             await page.waitForFunction(() => window.personalDetails.screen() === 'Input No. :');
-            await page.evaluate((length) => navigator.clipboard.writeText(`${'9'.repeat(length)}\n`), megabytes << 20);
+            await page.evaluate((length, enter) => navigator.clipboard.writeText(`${'9'.repeat(length)}${enter ? '' : '\n'}`),
+                megabytes << 20, enter);
             await page.evaluate(() => {
                 const times = { gap: 0, read: 0, pasted: 0, prompt: 0 };
                 window.pasteTimes = times;
@@ -48,10 +50,15 @@ for (const { name, options } of [chromium, firefox]) {
             await page.keyboard.down('Control');
             await page.keyboard.press('KeyV');
             await page.keyboard.up('Control');
+            if (enter) {
+                await page.waitForFunction(() => window.personalDetails.screen().endsWith('9'), { timeout: 120000 });
+                await page.keyboard.press('Enter');
+            }
             await page.waitForFunction(() => window.pasteTimes.prompt > 0, { timeout: 120000 });
             await new Promise((resolve) => setTimeout(resolve, 100)); // the frame after the prompt
             const { gap, read, prompt } = await page.evaluate(() => window.pasteTimes);
-            console.log(`${name}, ${megabytes} MB: ${Math.round(gap)} ms at most without a frame, `
+            const how = enter ? ' without a line break, then Enter' : '';
+            console.log(`${name}, ${megabytes} MB${how}: ${Math.round(gap)} ms at most without a frame, `
                 + `the next prompt after ${Math.round(prompt)} ms, the clipboard's read ${Math.round(read)} ms`);
             await page.close();
         }

@@ -52,7 +52,7 @@ done
 first_prompt=$(node "$here/first_prompt.mjs" "$page") || fail "the page's first prompt was not timed"
 # And a long paste as one answer, in both browsers.
 mapfile -t paste < <(node "$here/paste.mjs" "$page")
-[[ ${#paste[@]} -eq 4 ]] || fail "the page's long paste was not timed"
+[[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
 
 echo "The .wasm under Node (cmake/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo

@@ -354,7 +354,8 @@ const LineDiscipline = (() => {
                 return '';
             if (state.cursor === state.chars.length && drawnAsItComes(text)) {
                 if (text.length > 64) {
-                    state.chars = state.chars.concat(Array.from(text)); // a long paste, at once
+                    // a long paste, at once (split where no character takes two units, which is faster)
+                    state.chars = state.chars.concat(/[\ud800-\udfff]/.test(text) ? Array.from(text) : text.split(''));
                 } else {
                     for (const c of text)
                         state.chars.push(c);
