@@ -62,7 +62,9 @@ holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those 
 # The tests of the platform's build that run the program, against PROGRAM.
 runs_pass() { # TARGET PROGRAM
     make test TARGET="$1" TESTED_PROGRAM="$2" >"$work/$1.log" 2>&1 ||
-        fail "the runs of the program fail with $2; their log ends:
+        fail "the runs of the program fail with $2; what the failed ones said:
+$(grep -A 40 -F '***Failed' "$work/$1.log" | head -n 200)
+their log ends:
 $(tail -n 30 "$work/$1.log")"
 }
 
