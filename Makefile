@@ -167,7 +167,8 @@ asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
 
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),
-# the terminal and its style.
+# the terminal and its style; beside it the manifest, the icon and the
+# service worker that make it an app over http(s).
 node_modules: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	touch node_modules
@@ -182,7 +183,7 @@ web: node_modules
 # The page in headless Chromium and Firefox, against the native program in
 # tmux.
 test-web: web build
-	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs
+	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs web/browser_tests/*_test.mjs
 
 # build/dist/: an archive for each platform, the source's, the Debian
 # packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.

@@ -141,9 +141,10 @@ npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 
 folder=$(dist/platforms.sh folder web "$version")
 mkdir "$stage/$folder"
-cp build/web/personal-details.html LICENSE "$stage/$folder/"
+web_files=(personal-details.html personal-details.webmanifest personal-details.svg service-worker.js)
+cp "${web_files[@]/#/build/web/}" LICENSE "$stage/$folder/"
 dist/archive_readme.sh web "$version" > "$stage/$folder/README.md"
-zip_folder "$folder" LICENSE README.md personal-details.html
+zip_folder "$folder" LICENSE README.md "${web_files[@]}"
 
 folder=$(dist/platforms.sh folder source "$version")
 dist/copy_source.sh "$stage/$folder"

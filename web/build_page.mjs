@@ -1,10 +1,12 @@
 // Makes the one self-contained page: the program (as it is, for JSPI, and
 // transformed by asyncify), the terminal, its fit addon and its style, the
 // character widths, and the page's own units, inlined, under a Content-Security-Policy that lets
-// nothing else in.
+// nothing else in. Beside it, what makes it an app over http(s): its
+// manifest, its icon and the service worker that keeps them and the page.
 //   node web/build_page.mjs PLAIN.wasm ASYNCIFIED.wasm PAGE.html
 import { createHash } from 'node:crypto';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
 
 const [plain, asyncified, page] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
@@ -52,3 +54,8 @@ let html = fill(read('page.html'), {
 const hash = createHash('sha256').update(script(html)).digest('base64');
 html = fill(html, { SCRIPT_HASH: `'sha256-${hash}'` });
 writeFileSync(page, html);
+
+const appFiles = [basename(page), 'personal-details.webmanifest', 'personal-details.svg'];
+for (const file of appFiles.slice(1))
+    copyFileSync(new URL(file, here), join(dirname(page), file));
+writeFileSync(join(dirname(page), 'service-worker.js'), fill(read('service_worker.js'), { FILES: JSON.stringify(appFiles) }));

@@ -23,6 +23,7 @@ const { Terminal } = createRequire(import.meta.url)('@xterm/headless');
 const root = fileURLToPath(new URL('..', import.meta.url));
 const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`; // or a shipped one
 const nativeProgram = `${root}build/release/personal-details`;
+const appFiles = ['personal-details.webmanifest', 'personal-details.svg', 'service-worker.js'];
 
 // What is typed: Enter is \r, Backspace \x7f, Ctrl-D \x04. Each step waits
 // for its prompt, then types its keys.
@@ -180,7 +181,9 @@ for (const { name, options } of browsers) {
                             await waitForScreen(page, (text) => text === 'Input No. :', 'second run');
                         }
                     }
-                    assert.deepEqual(requests.filter((request) => !request.startsWith(url.split('?')[0])), [],
+                    // over http, the app's own files beside it too (from disk, none)
+                    const own = origin === 'http' ? appFiles.map((file) => new URL(file, url).href) : [];
+                    assert.deepEqual(requests.filter((request) => !request.startsWith(url.split('?')[0]) && !own.includes(request)), [],
                         'the page asked the network for something');
                     await page.close();
                 });
