@@ -1,11 +1,15 @@
 // The page's controls: the terminal (xterm.js) and the keys it takes, its
-// width, what a screen reader hears, the status and Run again. Keys and
+// width, what a screen reader hears, the status, Run again and the report's
+// Copy and Save. Keys and
 // text go through the line discipline; its lines go to the program, run
 // by the page's WASI.
 'use strict';
 (() => {
     const status = document.getElementById('status');
     const again = document.getElementById('again');
+    const copy = document.getElementById('copy');
+    const save = document.getElementById('save');
+    const kept = document.getElementById('kept');
     const spoken = document.getElementById('spoken');
     const reportWidth = 48; // the report's widest line, which a phone should show whole if it can
     const rows = 24;
@@ -42,6 +46,7 @@
     let running = false;
     let interrupted = false;
     let unspoken = ''; // what the program wrote since the last announcement
+    let report = ''; // what it wrote after it last waited for an answer, once it has ended
 
     class Interrupted extends Error {}
 
@@ -268,7 +273,9 @@
         const mechanism = chosen || (typeof WebAssembly.Suspending === 'function' ? 'jspi' : 'asyncify');
         page.mechanism = mechanism;
         page.ended = null;
-        again.hidden = true;
+        for (const control of [again, copy, save])
+            control.hidden = true;
+        kept.textContent = '';
         status.textContent = '';
         input.setAttribute('aria-label', 'Terminal input');
         running = true;
@@ -287,14 +294,55 @@
         }
         await drawn(); // the report on the screen first
         announce(unspoken);
+        report = ended === 'interrupted' ? '' : unspoken;
         unspoken = '';
         input.setAttribute('aria-label', 'Terminal, the program has ended');
         page.ended = ended;
         status.textContent = ended === 'interrupted' ? 'The program was interrupted by Ctrl-C.'
             : `The program ended with exit status ${ended}.`;
         again.hidden = false;
+        copy.hidden = save.hidden = report === '';
         again.focus();
     }
+
+    // The report, exactly as the program wrote it, to the clipboard; where
+    // the clipboard's interface is missing (a page over plain http), by the
+    // browser's own copy of a selection.
+    async function copyReport() {
+        try {
+            await navigator.clipboard.writeText(report);
+        } catch {
+            if (!copiedBySelection(report)) {
+                kept.textContent = 'The report could not be copied.';
+                return;
+            }
+        }
+        kept.textContent = 'The report is copied.';
+    }
+    function copiedBySelection(text) {
+        const holder = document.createElement('textarea');
+        holder.value = text;
+        holder.className = 'visually-hidden';
+        document.body.append(holder);
+        holder.select();
+        const copied = document.execCommand('copy');
+        holder.remove();
+        copy.focus();
+        return copied;
+    }
+
+    const reportFile = 'personal-details-report.txt';
+    function saveReport() {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([report], { type: 'text/plain' }));
+        link.download = reportFile;
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000); // the download has it by then
+        kept.textContent = `The report is saved as ${reportFile}.`;
+    }
+
+    copy.addEventListener('click', () => copyReport());
+    save.addEventListener('click', saveReport);
 
     again.addEventListener('click', () => {
         terminal.reset();
