@@ -222,6 +222,38 @@ const LineDiscipline = (() => {
         }
         const joins = (c) => cellWidth(c.codePointAt(0)) === 0 && !isControl(c.codePointAt(0));
 
+        // Undo and Redo act on the line being typed and nothing before it:
+        // its edits, each what it removed and what it put in at a place,
+        // text typed on at the same place one edit, the latest hundred.
+        const history = { done: [], undone: [], replaying: false };
+        const historyDepth = 100;
+        const count = (text) => (text.length > 64 && !/[\ud800-\udfff]/.test(text) ? text.length : [...text].length);
+        function edited(at, removed, inserted) {
+            if (history.replaying)
+                return;
+            history.undone.length = 0;
+            const last = history.done[history.done.length - 1];
+            if (last && removed === '' && last.removed === '' && at === last.at + last.count) {
+                last.inserted += inserted;
+                last.count += count(inserted);
+                return;
+            }
+            history.done.push({ at, removed, inserted, count: count(inserted) });
+            if (history.done.length > historyDepth)
+                history.done.shift();
+        }
+        const forgetHistory = () => {
+            history.done.length = 0;
+            history.undone.length = 0;
+        };
+        // Puts `inserted` in place of `count` characters at `at`, the cursor after it.
+        function replaceAt(at, removedCount, inserted) {
+            history.replaying = true;
+            const echo = remove(at, at + removedCount) + moveTo(at) + insert(inserted);
+            history.replaying = false;
+            return echo;
+        }
+
         // The rows as the terminal draws them, from a pen before the line's
         // character `first` (the lead's start for the first ones) up to its
         // character `last` and the marks after it, a code point each: where
@@ -324,6 +356,7 @@ const LineDiscipline = (() => {
             const text = state.chars.join('');
             state.lead = lead ?? state.lead + shownFrom(0);
             forget();
+            forgetHistory();
             state.chars = [];
             state.cursor = 0;
             return { echo, text };
@@ -352,6 +385,7 @@ const LineDiscipline = (() => {
         function insert(text) {
             if (text === '')
                 return '';
+            edited(state.cursor, '', text);
             if (state.cursor === state.chars.length && drawnAsItComes(text)) {
                 if (text.length > 64) {
                     // a long paste, at once (split where no character takes two units, which is faster)
@@ -385,6 +419,7 @@ const LineDiscipline = (() => {
             state.lead = '';
             state.at = { row: 0, column: 0 };
             forget();
+            forgetHistory();
         }
 
         // Removes the characters from `from` up to `to`.
@@ -393,6 +428,7 @@ const LineDiscipline = (() => {
             const to = Math.min(state.chars.length, end);
             if (from >= to)
                 return '';
+            edited(from, history.replaying ? '' : state.chars.slice(from, to).join(''), '');
             state.chars.splice(from, to - from);
             state.cursor = from;
             return redraw(from);
@@ -447,6 +483,20 @@ const LineDiscipline = (() => {
             Right: (effects) => { effects.echo += moveTo(state.cursor + 1); },
             Home: (effects) => { effects.echo += moveTo(0); },
             End: (effects) => { effects.echo += moveTo(state.chars.length); },
+            Undo(effects) {
+                const step = history.done.pop();
+                if (step) {
+                    effects.echo += replaceAt(step.at, step.count, step.removed);
+                    history.undone.push(step);
+                }
+            },
+            Redo(effects) {
+                const step = history.undone.pop();
+                if (step) {
+                    effects.echo += replaceAt(step.at, count(step.removed), step.inserted);
+                    history.done.push(step);
+                }
+            },
         };
         // The characters that edit, in text typed or pasted; every other
         // one goes into the line, a control character shown as ^X.
@@ -548,6 +598,7 @@ const LineDiscipline = (() => {
             },
             clear() {
                 forget();
+                forgetHistory();
                 state.lead = '';
                 state.chars = [];
                 state.cursor = 0;

@@ -14,6 +14,7 @@ const { Terminal } = require('@xterm/headless');
 
 const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
 const Enter = { key: 'Enter' }, Backspace = { key: 'Backspace' }, Delete = { key: 'Delete' };
+const Undo = { key: 'Undo' }, Redo = { key: 'Redo' };
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
@@ -214,6 +215,27 @@ const cases = [
     { label: 'output while a line that fills its row is typed',
         columns: 10, steps: ['abcdefgh', { output: '\nQ:' }, 'x', Home, '#'],
         lines: [], screen: ['P:abcdefgh', 'Q:#abcdefg', 'hx'] },
+    // Undo and Redo: the line being typed, and nothing before it.
+    { label: 'Undo and Redo never reach an earlier answer',
+        steps: ['7', Enter, 'Ann', Enter, '2', Undo, Undo, Redo, Undo, Undo, Undo, Redo, Redo, Redo, Enter],
+        lines: ['7\n', 'Ann\n', '2\n'], screen: ['P:7', 'Ann', '2', ''] },
+    { label: 'Undo takes back text typed on as one edit, then a Backspace and a Ctrl-U each',
+        steps: ['Ann 20', Backspace, L, L, { key: 'KillLine' }, Undo, '#', Undo, Undo, Undo, '$', Enter],
+        lines: ['$\n'], screen: ['P:$', ''] },
+    { label: 'Undo puts the cursor after what it put back',
+        steps: ['Ann 20', Backspace, L, L, { key: 'KillLine' }, Undo, '#', Enter],
+        lines: ['Ann# 2\n'], screen: ['P:Ann# 2', ''] },
+    { label: 'Undo and Redo of deletions and of text put in the middle, the cursor after the edit',
+        steps: ['Anxn', L, Backspace, Home, 'B', Undo, Undo, Redo, '#', End, '$', Enter],
+        lines: ['An#n$\n'], screen: ['P:An#n$', ''] },
+    { label: 'an edit after an Undo leaves nothing to redo',
+        steps: ['Ann', Undo, 'Bo', Redo, Enter], lines: ['Bo\n'], screen: ['P:Bo', ''] },
+    { label: 'Undo after Ctrl-D, Run again and a paste of lines: this line only',
+        steps: ['Ann', { key: 'EndOfInput' }, 'x', { again: true }, 'Bo', Undo, Undo, '7\nAn', Undo, Undo, '#', Enter],
+        lines: ['Ann', '7\n', '#\n'], screen: ['P:7', '#', ''] },
+    { label: 'Undo on a wrapped line, the cursor back where the edit was',
+        columns: 10, steps: ['abcdefghijk', Home, Delete, Undo, '#', Enter],
+        lines: ['a#bcdefghijk\n'], screen: ['P:a#bcdefg', 'hijk', ''] },
 ];
 
 // Each character as the echo shows it: controls of both ranges as ^X, the

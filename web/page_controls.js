@@ -141,7 +141,10 @@
     }
 
     // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
-    // discipline, a control character (Ctrl+A) into the line; what a key
+    // discipline, and Undo and Redo (Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, with
+    // Cmd on a Mac), which act on the line being typed alone, as the
+    // field's own history would bring back earlier answers; a control
+    // character (Ctrl+A) into the line; what a key
     // types comes through the field (above), as it does from virtual
     // keyboards (whose keys are all 229), dictation and emoji pickers; Tab
     // leaves the terminal, as it leaves any field of a page; paste (below)
@@ -150,11 +153,22 @@
     const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', ArrowLeft: 'Left',
         ArrowRight: 'Right', Home: 'Home', End: 'End' };
     const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
+    const history = (event) => {
+        const letter = event.key.toLowerCase();
+        if (letter === 'z')
+            return event.shiftKey ? 'Redo' : 'Undo';
+        return letter === 'y' && !event.shiftKey ? 'Redo' : null;
+    };
     terminal.attachCustomKeyEventHandler((event) => {
         if (event.type !== 'keydown')
             return event.type === 'keyup';
         if (event.isComposing)
             return true; // the input method's, whose text comes through the field
+        if ((event.metaKey || event.ctrlKey) && !event.altKey && history(event)) {
+            event.preventDefault();
+            pressed(history(event));
+            return false;
+        }
         if (event.metaKey)
             return false; // the system's: Cmd+V pastes, Cmd+C copies
         const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
@@ -176,7 +190,16 @@
         }
         return false;
     });
-    input.addEventListener('input', fieldChanged);
+    // The field's own Undo and Redo (its context menu's) do what the keys
+    // do, whatever the field's history made of the field: it is let run,
+    // so that the menu offers Redo after an Undo.
+    const fieldHistory = { historyUndo: 'Undo', historyRedo: 'Redo' };
+    input.addEventListener('input', (event) => {
+        if (fieldHistory[event.inputType])
+            pressed(fieldHistory[event.inputType]);
+        else
+            fieldChanged();
+    });
     // The terminal puts other text in the field at times: it empties it
     // when it loses the focus, and puts a selection there for the context
     // menu. A composition the blur ends is taken first, then the line goes
