@@ -225,10 +225,31 @@
     });
     // A paste goes into the line as it is, a line break ending a line;
     // the terminal never sees it.
+    const pasted = (text) => typed(text.replace(/\r\n/g, '\n'));
     terminal.element.addEventListener('paste', (event) => {
         event.preventDefault();
         event.stopPropagation();
-        typed(event.clipboardData.getData('text/plain').replace(/\r\n/g, '\n'));
+        pasted(event.clipboardData.getData('text/plain'));
+    }, true);
+
+    // Text dropped anywhere on the terminal goes in as a paste does, at
+    // the line's cursor, wherever on the rows it falls: the field, under
+    // one cell, would take only a drop on that cell.
+    const terminalBox = document.getElementById('terminal'); // its padding too
+    terminalBox.addEventListener('dragover', (event) => {
+        if (event.dataTransfer.types.includes('text/plain')) {
+            event.preventDefault();
+            event.dataTransfer.dropEffect = 'copy';
+        }
+    }, true);
+    terminalBox.addEventListener('drop', (event) => {
+        const text = event.dataTransfer.getData('text/plain');
+        if (text === '')
+            return;
+        event.preventDefault();
+        event.stopPropagation();
+        terminal.focus();
+        pasted(text);
     }, true);
 
     // The terminal's columns follow the width it has; on a narrow screen

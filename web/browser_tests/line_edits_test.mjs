@@ -92,5 +92,66 @@ for (const { name, options } of [chromium, firefox]) {
                 await page.close();
             });
         }
+
+        // A drop where people drop: on a row above the line, far along the
+        // prompt's row, on the empty rows below it, on the terminal's
+        // padding, and on the field's own cell; the line's cursor moved
+        // first, so the text must go in there. Only Chromium's driver can
+        // drop (Input.dispatchDragEvent, the events a browser sends).
+        it('text dropped anywhere on the terminal goes in at the cursor; a drop of lines answers prompts', async (t) => {
+            if (browser.protocol !== 'cdp')
+                return t.skip(`${name}'s driver cannot drag and drop`);
+            const page = await opened(browser);
+            const drop = async (text, where) => {
+                const { x, y } = await page.evaluate(where);
+                const cdp = await page.createCDPSession();
+                const data = { items: [{ mimeType: 'text/plain', data: text }], dragOperationsMask: 1 };
+                for (const type of ['dragEnter', 'dragOver', 'drop'])
+                    await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+                await cdp.detach();
+            };
+            const spots = [
+                ['a row above', () => {
+                    const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+                    return { x: box.left + 20, y: box.top + 5 };
+                }],
+                ['far along the prompt\'s row', () => {
+                    const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+                    const row = box.height / window.personalDetails.terminal.rows;
+                    const y = box.top + (window.personalDetails.terminal.buffer.active.cursorY + 0.5) * row;
+                    return { x: box.right - 10, y };
+                }],
+                ['the empty rows below', () => {
+                    const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+                    return { x: box.left + box.width / 2, y: box.bottom - 10 };
+                }],
+                ['the terminal\'s padding', () => {
+                    const box = document.getElementById('terminal').getBoundingClientRect();
+                    return { x: box.left + 2, y: box.bottom - 2 };
+                }],
+                ['the field\'s cell', () => {
+                    const box = window.personalDetails.terminal.textarea.getBoundingClientRect();
+                    return { x: box.left + 2, y: box.top + 2 };
+                }],
+            ];
+            await answered(page, ['7']);
+            await atPrompt(page, 'Input Your Name :');
+            for (const [where, spot] of spots) {
+                await page.keyboard.type('Ab');
+                await page.keyboard.press('ArrowLeft');
+                await drop('n', spot);
+                await page.keyboard.type('#');
+                assert.equal(await lastRow(page), 'Input Your Name :An#b', where);
+                assert.equal(await page.evaluate(() => document.activeElement === window.personalDetails.terminal.textarea), true,
+                    `the focus after a drop on ${where}`);
+                await chord(page, ['Control', 'KeyU']);
+                await page.keyboard.press('End');
+                await chord(page, ['Control', 'KeyU']);
+            }
+            await drop('Ann\r\n20\n170\n60\n', spots[0][1]);
+            await page.waitForFunction(() => window.personalDetails.ended !== null);
+            assert.match(await page.evaluate(() => window.personalDetails.screen()), /\n:Your Name\. Ann\n:Your Age\. 20\n/);
+            await page.close();
+        });
     });
 }
