@@ -47,6 +47,7 @@
     let interrupted = false;
     let unspoken = ''; // what the program wrote since the last announcement
     let report = ''; // what it wrote after it last waited for an answer, once it has ended
+    let focusAtPrompt = false; // the focus goes to the field at the run's first prompt
 
     class Interrupted extends Error {}
 
@@ -295,11 +296,17 @@
             page.firstOutput ??= performance.now(); // for the benchmark: the first prompt's time
         },
         waitForLine() {
-            // the program waits for an answer: its prompt is what it wrote last
-            announce(unspoken);
+            // The program waits for an answer: its prompt is what it wrote
+            // last. The run's first is said by the focus that moves to the
+            // field, named by it, the others by the log.
             const prompt = unspoken.slice(unspoken.lastIndexOf('\n') + 1).trim();
             if (prompt !== '')
                 input.setAttribute('aria-label', prompt);
+            if (focusAtPrompt && document.activeElement !== input)
+                terminal.focus();
+            else
+                announce(unspoken);
+            focusAtPrompt = false;
             unspoken = '';
             return new Promise((resolve, reject) => {
                 if (interrupted)
@@ -324,7 +331,7 @@
         input.setAttribute('aria-label', 'Terminal input');
         running = true;
         interrupted = false;
-        terminal.focus();
+        focusAtPrompt = true;
         let ended;
         try {
             ended = await PageWasi.run(programs[mechanism], mechanism, io);
@@ -417,6 +424,14 @@
         navigator.serviceWorker.register('service-worker.js').catch(() => {}); // a host of the page alone
     }
 
-    becomeApp();
-    runOnce().catch(fail);
+    // Once the page has loaded: a focus before then is said with the
+    // document's loading.
+    function start() {
+        becomeApp();
+        runOnce().catch(fail);
+    }
+    if (document.readyState === 'complete')
+        start();
+    else
+        window.addEventListener('load', start, { once: true });
 })();

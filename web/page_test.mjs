@@ -714,15 +714,20 @@ for (const { name, options } of browsers) {
                 spoken: document.getElementById('spoken').textContent,
                 name: window.personalDetails.terminal.textarea.getAttribute('aria-label'),
             }));
-            for (const [prompt, keys] of workedExample) {
+            // The first prompt is said by the focus that moves to the field,
+            // named by it; the others by the log.
+            for (const [i, [prompt, keys]] of workedExample.entries()) {
+                const inLog = i > 0;
                 await atPrompt(page, prompt);
-                await page.waitForFunction((expected) =>
-                    document.getElementById('spoken').textContent === expected, {}, prompt.trimEnd());
-                assert.deepEqual(await told(), { spoken: prompt, name: prompt });
+                await page.waitForFunction((expected, logged) => (logged
+                    ? document.getElementById('spoken').textContent === expected
+                    : document.activeElement === window.personalDetails.terminal.textarea
+                        && document.activeElement.getAttribute('aria-label') === expected), {}, prompt.trimEnd(), inLog);
+                assert.deepEqual(await told(), { spoken: inLog ? prompt : '', name: prompt });
                 if (browser.protocol === 'cdp') {
                     const node = await page.accessibility.snapshot({ root: await page.$('.xterm-helper-textarea') });
                     assert.equal(node.name, prompt);
-                    assert.deepEqual(await textsWith(page, prompt.trimEnd()), ['log', 'row'], prompt);
+                    assert.deepEqual(await textsWith(page, prompt.trimEnd()), inLog ? ['log', 'row'] : ['row'], prompt);
                 }
                 await typeKeys(page, keys);
             }
