@@ -413,7 +413,7 @@
 
     // Over http(s) the page is an app that runs offline: its manifest names
     // it and its icon, and a service worker keeps it for a visit with no
-    // network. From disk, where no service worker runs, it asks for nothing.
+    // network. From disk, where no service worker runs, neither is asked for.
     function becomeApp() {
         if (!/^https?:$/.test(location.protocol) || !navigator.serviceWorker)
             return;
@@ -426,10 +426,8 @@
 
     // Once the page has loaded: a focus before then is said with the
     // document's loading.
-    function start() {
-        becomeApp();
-        runOnce().catch(fail);
-    }
+    becomeApp();
+    const start = () => runOnce().catch(fail);
     if (document.readyState === 'complete')
         start();
     else

@@ -15,6 +15,7 @@ import { createServer } from 'node:http';
 import { after, before, describe, it } from 'node:test';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { dirname } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { chromium, firefox } from './browsers.mjs';
 
@@ -91,9 +92,12 @@ function nativeScreen(steps, options = {}) {
 }
 
 before(async () => {
+    // the page, and the app's files beside it
+    const types = { webmanifest: 'application/manifest+json', svg: 'image/svg+xml', js: 'text/javascript' };
     server = createServer((request, response) => {
-        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(readFileSync(pagePath));
+        const file = appFiles.find((name) => request.url === `/${name}`);
+        response.writeHead(200, { 'Content-Type': file ? types[file.split('.').pop()] : 'text/html; charset=utf-8' });
+        response.end(readFileSync(file ? `${dirname(pagePath)}/${file}` : pagePath));
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     httpUrl = `http://127.0.0.1:${server.address().port}/personal-details.html`;
@@ -181,8 +185,8 @@ for (const { name, options } of browsers) {
                             await waitForScreen(page, (text) => text === 'Input No. :', 'second run');
                         }
                     }
-                    // over http, the app's own files beside it too (from disk, none)
-                    const own = origin === 'http' ? appFiles.map((file) => new URL(file, url).href) : [];
+                    // and the app's own files beside it: over http all, from disk the icon
+                    const own = (origin === 'http' ? appFiles : ['personal-details.svg']).map((file) => new URL(file, url).href);
                     assert.deepEqual(requests.filter((request) => !request.startsWith(url.split('?')[0]) && !own.includes(request)), [],
                         'the page asked the network for something');
                     await page.close();
