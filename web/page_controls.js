@@ -96,6 +96,7 @@ export function startPage(program) {
         }
     }
 
+    // The input's edits of the line, taken while the program runs.
     const edit = (take) => {
         if (running)
             apply(take());

@@ -16,6 +16,28 @@ const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', Arro
     ArrowRight: 'Right', Home: 'Home', End: 'End' };
 const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
 
+// What a key pressed does, from its keydown (outside a composition) and
+// whether the terminal has a selection: the line discipline's key to
+// press (`key`) or text to type (`text`), and whether the browser's own
+// action is prevented (`prevent`). Nothing else: the browser's, or text
+// that comes through the field.
+export function keyAction(event, selected) {
+    if (event.metaKey)
+        return { prevent: false }; // the system's: Cmd+V pastes, Cmd+C copies
+    if (event.ctrlKey && !event.altKey) { // Ctrl and Alt together are AltGr
+        const letter = event.key.length === 1 && !event.shiftKey ? event.key.toLowerCase() : null;
+        if (letter === null || letter === 'v' || (letter === 'c' && selected))
+            return { prevent: false }; // the browser pastes or copies
+        if (withControl[letter])
+            return { prevent: true, key: withControl[letter] };
+        if (/^[@-_]$/.test(letter.toUpperCase()))
+            return { prevent: true, text: String.fromCharCode(letter.toUpperCase().charCodeAt(0) & 0x1f) }; // into the line, as on a terminal
+        return { prevent: true };
+    }
+    const name = editing[event.key];
+    return name && !event.altKey ? { prevent: true, key: name } : { prevent: false };
+}
+
 // Of a long line, the field holds the characters this far around the
 // cursor.
 const fieldReach = 1000;
@@ -69,25 +91,13 @@ export function attachInput(terminal, discipline, edit) {
             return event.type === 'keyup';
         if (event.isComposing)
             return true; // the input method's, whose text comes through the field
-        if (event.metaKey)
-            return false; // the system's: Cmd+V pastes, Cmd+C copies
-        const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
-        if (control) {
-            const letter = event.key.length === 1 && !event.shiftKey ? event.key.toLowerCase() : null;
-            if (letter === null || letter === 'v' || (letter === 'c' && terminal.hasSelection()))
-                return false; // the browser pastes or copies
+        const action = keyAction(event, terminal.hasSelection());
+        if (action.prevent)
             event.preventDefault();
-            if (withControl[letter])
-                pressed(withControl[letter]);
-            else if (/^[@-_]$/.test(letter.toUpperCase()))
-                typed(String.fromCharCode(letter.toUpperCase().charCodeAt(0) & 0x1f)); // into the line, as on a terminal
-            return false;
-        }
-        const name = editing[event.key];
-        if (name && !event.altKey) {
-            event.preventDefault();
-            pressed(name);
-        }
+        if (action.key)
+            pressed(action.key);
+        else if (action.text)
+            typed(action.text);
         return false;
     });
     input.addEventListener('input', fieldChanged);
