@@ -6,6 +6,7 @@
 //   node web/build_page.mjs PLAIN.wasm ASYNCIFIED.wasm PAGE.html
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 
 const [plain, asyncified, page] = process.argv.slice(2);
@@ -27,13 +28,12 @@ const programModule = {
     },
 };
 
-// The browsers with WebAssembly's SIMD, which the page needs.
 const { outputFiles: [script] } = await build({
-    entryPoints: [new URL('page_main.js', here).pathname],
+    entryPoints: [fileURLToPath(new URL('page_main.js', here))],
     bundle: true,
     format: 'iife',
     minify: true,
-    target: ['chrome91', 'edge91', 'firefox89', 'safari16.4'],
+    target: ['chrome91', 'edge91', 'firefox89', 'safari16.4'], // those with WebAssembly's SIMD, which the program needs
     legalComments: 'none', // the licences are in the page's comment, whole
     plugins: [programModule],
     write: false,
