@@ -109,6 +109,23 @@ export function startPage(program) {
     };
     const { showLine } = attachInput(terminal, discipline, edit);
 
+    // A person's own style sheet may space letters and words (as WCAG's
+    // text spacing asks a page to bear), and the terminal's characters with
+    // them: each cell then takes both spacings, at the font's size, so
+    // that a row of characters spaced so still fits in its columns. A
+    // sample of spaced text tells, and its width, when it changes, that a
+    // style sheet came or went.
+    const spacing = document.createElement('span');
+    spacing.setAttribute('aria-hidden', 'true');
+    spacing.style.cssText = 'position: absolute; visibility: hidden; white-space: pre;';
+    spacing.textContent = 'a a';
+    document.getElementById('terminal').append(spacing);
+    function spacingAt(size) {
+        spacing.style.fontSize = `${size}px`;
+        const { letterSpacing, wordSpacing } = getComputedStyle(spacing);
+        return (parseFloat(letterSpacing) || 0) + (parseFloat(wordSpacing) || 0);
+    }
+
     // The terminal's columns follow the width it has; on a narrow screen
     // the font shrinks, down to 10 px, to the largest size at which the
     // report's widest line fits. Where even 10 px is too wide for it, the
@@ -116,6 +133,7 @@ export function startPage(program) {
     function fitWidth() {
         const columnsAt = (size) => {
             terminal.options.fontSize = size;
+            terminal.options.letterSpacing = spacingAt(size) * window.devicePixelRatio; // the terminal's, in the screen's pixels
             return fit.proposeDimensions()?.cols ?? 80;
         };
         let size = 15;
@@ -132,10 +150,12 @@ export function startPage(program) {
     }
     fitWidth();
     let refit = null;
-    window.addEventListener('resize', () => {
+    const fitLater = () => {
         clearTimeout(refit);
         refit = setTimeout(() => terminal.write('', fitWidth), 100);
-    });
+    };
+    window.addEventListener('resize', fitLater);
+    new ResizeObserver(fitLater).observe(spacing);
 
     const decode = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const programs = {

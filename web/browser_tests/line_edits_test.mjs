@@ -15,6 +15,12 @@ const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`;
 const atPrompt = (page, prompt) => page.waitForFunction((text) =>
     window.personalDetails.screen().trimEnd().endsWith(text), {}, prompt);
 const lastRow = (page) => page.evaluate(() => window.personalDetails.screen().split('\n').pop());
+// The last row once it shows `text` (the echo is drawn a moment after a key), or what it shows.
+async function lastRowAs(page, text) {
+    await page.waitForFunction((row) => window.personalDetails.screen().split('\n').pop() === row, { timeout: 2000 }, text)
+        .catch(() => {});
+    return lastRow(page);
+}
 
 async function answered(page, answers) {
     for (const answer of answers) {
@@ -74,7 +80,7 @@ for (const { name, options } of [chromium, firefox]) {
                 await page.keyboard.type('2');
                 for (const step of ['undo', 'undo', 'redo', 'redo', 'undo', 'undo', 'undo', 'redo'])
                     await way[step](page);
-                assert.equal(await lastRow(page), 'Input Your Age :2');
+                assert.equal(await lastRowAs(page, 'Input Your Age :2'), 'Input Your Age :2');
                 await page.keyboard.type('0');
                 await way.redo(page); // nothing left to redo after an edit
                 await page.keyboard.press('Enter');
@@ -88,7 +94,7 @@ for (const { name, options } of [chromium, firefox]) {
                 await page.keyboard.type('8');
                 for (const step of ['undo', 'undo', 'undo', 'redo', 'redo', 'redo'])
                     await way[step](page);
-                assert.equal(await lastRow(page), 'Input No. :8');
+                assert.equal(await lastRowAs(page, 'Input No. :8'), 'Input No. :8');
                 await page.close();
             });
         }
@@ -140,8 +146,9 @@ for (const { name, options } of [chromium, firefox]) {
                 await page.keyboard.type('Ab');
                 await page.keyboard.press('ArrowLeft');
                 await drop('n', spot);
+                await lastRowAs(page, 'Input Your Name :Anb');
                 await page.keyboard.type('#');
-                assert.equal(await lastRow(page), 'Input Your Name :An#b', where);
+                assert.equal(await lastRowAs(page, 'Input Your Name :An#b'), 'Input Your Name :An#b', where);
                 assert.equal(await page.evaluate(() => document.activeElement === window.personalDetails.terminal.textarea), true,
                     `the focus after a drop on ${where}`);
                 await chord(page, ['Control', 'KeyU']);
