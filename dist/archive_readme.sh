@@ -29,11 +29,14 @@ case $kind in
 web)
     cat <<'EOF'
 This archive holds the program as a web page, `personal-details.html`, with
-this README and the licence. Open the page in a current Firefox, Chrome,
-Edge or Safari, from disk or from any static web server: it needs no code
-on the server and asks the network for nothing. Type each answer in the
-terminal on the page and press Enter; when the report is out, the page
-offers to run the program again.
+this README and the licence, and beside the page its manifest, its icon and
+its service worker. Open the page in a current Firefox, Chrome, Edge or
+Safari, from disk or from any static web server: it needs no code on the
+server and asks the network for nothing but those files. Over http(s) it
+is an app to install, which runs with no network after the first visit.
+Type each answer in the terminal on the page and press Enter; when the
+report is out, the page offers to run the program again, and to copy the
+report or save it as a text file.
 
 The terminal takes text from any keyboard, input method or paste. Left,
 Right, Home, End, Backspace and Delete edit the line being typed; Ctrl+D
