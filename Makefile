@@ -182,7 +182,7 @@ web: node_modules
 # The page in headless Chromium and Firefox, against the native program in
 # tmux.
 test-web: web build
-	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs
+	node --test --test-concurrency=1 web/line_discipline_test.mjs web/browser_tests/*_test.mjs
 
 # build/dist/: an archive for each platform, the source's, the Debian
 # packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.
