@@ -4,7 +4,7 @@
 //   [PAGE=personal-details.html] node --test web/browser_tests/accessibility_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { answerFrom, atPrompt, ended, focused, inEachBrowser, openPage, screenOf, sleep, typeKeys,
+import { answerFrom, atPrompt, browser, ended, focused, inEachBrowser, openPage, screenOf, sleep, typeKeys,
     waitForScreen, withKey, workedExample } from './page_session.mjs';
 
 // The contrast of two colours, rgb(...) as a browser computes them, by
@@ -21,7 +21,7 @@ function contrast(one, other) {
     return (light + 0.05) / (dark + 0.05);
 }
 
-inEachBrowser(', the keyboard alone and screen readers', (name, browser) => {
+inEachBrowser(', the keyboard alone and screen readers', (name) => {
     it('the keyboard alone: Tab out of the terminal, Run again by Enter and Space', async () => {
         const page = await openPage(browser, 'jspi');
         assert.equal(await focused(page), 'terminal');

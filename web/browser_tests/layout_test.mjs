@@ -4,7 +4,7 @@
 //   [PAGE=personal-details.html] node --test web/browser_tests/layout_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { answerFrom, atPrompt, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
+import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
     press, screenOf, typeKeys, withName, workedExample } from './page_session.mjs';
 
 // Resizes the page's window until the terminal takes `columns` columns,
@@ -23,7 +23,7 @@ async function resizeTo(page, columns) {
     }
 }
 
-inEachBrowser(', layout and resize', (name, browser) => {
+inEachBrowser(', layout and resize', (name) => {
     // 360 px is the width of most Android phones, 390 of most iPhones.
     for (const width of [390, 360]) it(`a phone of ${width} px: no sideways scroll, the report unwrapped, controls to touch`, async () => {
         const phone = { width, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };

@@ -5,12 +5,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { it } from 'node:test';
-import { allowClipboard, atPrompt, ended, inEachBrowser, nativeProgram, openPage, putOnClipboard, screenOf,
+import { allowClipboard, atPrompt, browser, ended, inEachBrowser, nativeProgram, openPage, putOnClipboard, screenOf,
     trimmed, withKey } from './page_session.mjs';
 
 const { Terminal } = createRequire(import.meta.url)('@xterm/headless');
 
-inEachBrowser(', long pastes', (name, browser) => {
+inEachBrowser(', long pastes', () => {
     it('a paste of a megabyte answers as the native program does', async () => {
         const page = await openPage(browser, 'jspi');
         const answers = `${'9'.repeat(1 << 20)}\nAnn\n20\n170\n60\n`;

@@ -2,9 +2,9 @@
 //   [PAGE=personal-details.html] node --test web/browser_tests/no_webassembly_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { inEachBrowser, pagePath } from './page_session.mjs';
+import { browser, inEachBrowser, pagePath } from './page_session.mjs';
 
-inEachBrowser(', no WebAssembly', (name, browser) => {
+inEachBrowser(', no WebAssembly', () => {
     // A browser without WebAssembly, or with it but without SIMD, as the
     // page finds it: only the heading, what the program does, and
     // that it can't run here, with the other ways to get it.

@@ -84,14 +84,19 @@ after(() => {
     }
 });
 
-// Describes `tests` once in each browser, launched for them and closed
-// after them: `tests` is given the browser's name and the browser.
+// The browser of the tests that run now: inEachBrowser launches each in
+// turn, for its own tests (a file's tests run one at a time).
+export let browser;
+// Describes `tests` once in each browser, launched before them and closed
+// after them: `tests` is given the browser's name.
 export function inEachBrowser(title, tests) {
     for (const { name, options } of browsers) {
-        describe(`${name}${title}`, async () => {
-            const browser = await puppeteer.launch(options);
-            after(() => browser.close());
-            tests(name, browser);
+        describe(`${name}${title}`, () => {
+            before(async () => {
+                browser = await puppeteer.launch(options);
+            });
+            after(() => browser?.close());
+            tests(name);
         });
     }
 }

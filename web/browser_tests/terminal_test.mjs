@@ -6,7 +6,7 @@
 //   [PAGE=personal-details.html] node --test web/browser_tests/terminal_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { httpUrl, inEachBrowser, nativeScreen, pagePath, root, screenOf, sleep, typeKeys,
+import { browser, httpUrl, inEachBrowser, nativeScreen, pagePath, root, screenOf, sleep, typeKeys,
     waitForScreen } from './page_session.mjs';
 
 // What is typed: Enter is \r, Backspace \x7f, Ctrl-D \x04. Each step waits
@@ -25,7 +25,7 @@ const cases = [
         ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']] },
 ];
 
-inEachBrowser('', (name, browser) => {
+inEachBrowser('', (name) => {
     for (const mechanism of ['jspi', 'asyncify']) {
         for (const origin of ['file', 'http']) {
             it(`${mechanism}, from ${origin}`, async () => {

@@ -4,7 +4,7 @@
 //   [PAGE=personal-details.html] node --test web/browser_tests/typing_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { answerFrom, atPrompt, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
+import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
     press, putOnClipboard, screenOf, typeKeys, withKey, withName, workedExample } from './page_session.mjs';
 
 // Each way of typing a name, and what it should put in the report.
@@ -131,7 +131,7 @@ async function typeSteps(page, steps) {
     }
 }
 
-inEachBrowser(', ways of typing', (name, browser) => {
+inEachBrowser(', ways of typing', (name) => {
     for (const mechanism of ['jspi', 'asyncify']) {
         for (const way of waysOfTyping) {
             it(`${mechanism}: a name ${way.label}`, async (t) => {
