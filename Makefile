@@ -180,9 +180,10 @@ web: node_modules
 		build/web/personal-details-asyncify.wasm build/web/personal-details.html
 
 # The page in headless Chromium and Firefox, against the native program in
-# tmux.
+# tmux: two test files at a time, which wins back the browser starts that
+# each file makes for its own tests.
 test-web: web build
-	node --test --test-concurrency=1 web/line_discipline_test.mjs web/browser_tests/*_test.mjs
+	node --test --test-concurrency=2 web/line_discipline_test.mjs web/browser_tests/*_test.mjs
 
 # build/dist/: an archive for each platform, the source's, the Debian
 # packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.
