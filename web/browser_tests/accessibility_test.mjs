@@ -1,7 +1,7 @@
 // The page in each browser without a mouse and with a screen reader: Tab
 // and Run again from the keyboard, forced colours and a dark scheme, and
 // what a screen reader is told.
-//   [PAGE=personal-details.html] node --test web/browser_tests/accessibility_test.mjs
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/accessibility_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { answerFrom, atPrompt, browser, ended, focused, inEachBrowser, openPage, screenOf, sleep, typeKeys,

@@ -1,7 +1,7 @@
 // The page in each browser on phones' screens, and in a window resized
 // while a name is typed, against the native program's screen at the
 // terminal's width.
-//   [PAGE=personal-details.html] node --test web/browser_tests/layout_test.mjs
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/layout_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,

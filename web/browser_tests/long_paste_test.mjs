@@ -1,6 +1,6 @@
 // Long pastes in each browser: the program gets them as the native program
 // does, and the terminal holds what a terminal given the same bytes holds.
-//   [PAGE=personal-details.html] node --test web/browser_tests/long_paste_test.mjs
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/long_paste_test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';

@@ -1,5 +1,5 @@
 // The page in each browser that lacks what it needs to run the program.
-//   [PAGE=personal-details.html] node --test web/browser_tests/no_webassembly_test.mjs
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/no_webassembly_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { browser, inEachBrowser, pagePath } from './page_session.mjs';

@@ -3,7 +3,7 @@
 // on the screen, and nothing more may show until it is; the final screen
 // must be what the native program shows on a terminal (tmux) of the same
 // width for the same keys.
-//   [PAGE=personal-details.html] node --test web/browser_tests/terminal_test.mjs
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/terminal_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { browser, httpUrl, inEachBrowser, nativeScreen, pagePath, root, screenOf, sleep, typeKeys,

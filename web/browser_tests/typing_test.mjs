@@ -1,7 +1,7 @@
 // The page in each browser, with each way of reading: each way of typing a
 // name, a phone's keyboards, the editing keys and Ctrl-C, against the
 // native program's screen for the same keys.
-//   [PAGE=personal-details.html] node --test web/browser_tests/typing_test.mjs
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/typing_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
