@@ -35,16 +35,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-fail() {
-    echo "Debian root check failed: $*" >&2
-    exit 1
-}
+source fail_need_worked_example.sh
+fail_prefix="Debian root check failed"
 
 [ "$(id -u)" = 0 ] || fail "it needs root, for chroot and piuparts"
-for tool in mmdebstrap:mmdebstrap piuparts:piuparts arch-test:arch-test dpkg-parsechangelog:dpkg-dev; do
-    command -v "${tool%%:*}" >/dev/null ||
-        fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
-done
+need mmdebstrap:mmdebstrap piuparts:piuparts arch-test:arch-test dpkg-parsechangelog:dpkg-dev
 
 suite=bookworm
 version=$(dpkg-parsechangelog -S Version)
@@ -98,7 +93,6 @@ debian_root() { # ARCHITECTURE [PACKAGES]
     echo "$cache/$name"
 }
 
-worked_example=$'7\nAnn\n20\n170\n60\n'
 make build >/dev/null 2>&1 || fail "make build did not succeed"
 report_hash=$(printf %s "$worked_example" | build/release/personal-details | sha256sum)
 
@@ -108,7 +102,7 @@ mkdir "$scripts"
 cat >"$scripts/post_install_worked_example" <<EOF
 #!/bin/sh
 # The worked example, with the program where the package put it.
-[ "\$(printf '7\nAnn\n20\n170\n60\n' | personal-details | sha256sum)" = "$report_hash" ]
+[ "\$(printf %s '$worked_example' | personal-details | sha256sum)" = "$report_hash" ]
 EOF
 chmod +x "$scripts/post_install_worked_example"
 
@@ -264,12 +258,9 @@ well_made() { # FOLDER KEY
 }
 
 apt_repository_passes() {
-    local tool package served=$work/served key other_key next refused entry folder message key_state \
+    local package served=$work/served key other_key next refused entry folder message key_state \
         root amd64_root i386_root arch deb size foreign=()
-    for tool in apt-ftparchive:apt-utils gpg:gnupg gpgv:gpgv node:nodejs; do
-        command -v "${tool%%:*}" >/dev/null ||
-            fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
-    done
+    need apt-ftparchive:apt-utils gpg:gnupg gpgv:gpgv node:nodejs
     mapfile -t packages < <(./platforms.sh packages "$version")
     for package in "${packages[@]}"; do
         [ -f "build/dist/$package" ] || make dist >"$work/dist.log" 2>&1 ||

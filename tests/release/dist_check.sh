@@ -23,10 +23,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-fail() {
-    echo "dist check failed: $*" >&2
-    exit 1
-}
+source fail_need_worked_example.sh
+fail_prefix="dist check failed"
 
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
@@ -49,7 +47,6 @@ mapfile -t packages < <(./platforms.sh packages "$version")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 make build >/dev/null 2>&1 || fail "make build did not succeed"
-worked_example=$'7\nAnn\n20\n170\n60\n'
 report=$(printf %s "$worked_example" | build/release/personal-details)
 
 holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those files
