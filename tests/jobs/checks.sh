@@ -73,7 +73,7 @@ job debian-root-i686 1 "package-i686" "tests/release/debian_root_check.sh i686"
 job debian-root-npm 2 "dist-npm" "tests/release/debian_root_check.sh npm"
 # The release's packages through apt; the next version's release is made
 # with its cores.
-job debian-root-apt 4 "build dist" "tests/release/debian_root_check.sh apt"
+job debian-root-apt 4 "build dist" "tests/release/apt_repository_check.sh"
 
 # It times itself against its floors: with the machine to itself.
 job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M"
