@@ -92,8 +92,8 @@ for input in scripted empty; do
     theirs=$(instructions "$baseline" $input.txt)
     their_peak=$(peak_kib "$baseline" $input.txt)
     mapfile -t timed < <(commands $input.txt "$baseline < $input.txt")
-    times=$(median_seconds 300 "${timed[@]}")
-    mapfile -t times <<<"$times" # the C program's, then each program's
+    measured=$(median_seconds 300 "${timed[@]}")
+    mapfile -t times <<<"$measured" # the C program's, then each program's
     for i in "${!programs[@]}"; do
         mine=$(instructions "${programs[i]}" $input.txt)
         my_peak=$(peak_kib "${programs[i]}" $input.txt)
@@ -111,8 +111,8 @@ large_rows=()
 for input in blank-lines long-name long-number; do
     their_peak=$(peak_kib "$baseline" $input.txt)
     mapfile -t timed < <(commands $input.txt "wc -l < $input.txt" "$baseline < $input.txt")
-    times=$(median_seconds 5 "${timed[@]}")
-    mapfile -t times <<<"$times" # wc -l's, the C program's, then each program's
+    measured=$(median_seconds 5 "${timed[@]}")
+    mapfile -t times <<<"$measured" # wc -l's, the C program's, then each program's
     for i in "${!programs[@]}"; do
         cmp -s <("${programs[i]}" < $input.txt) <("$program" < $input.small) ||
             fail "the output of ${programs[i]} for $input.txt differs from the output for $input.small"

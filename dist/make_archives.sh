@@ -77,6 +77,7 @@ builds() {
         [ "$(./platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
     done
 }
+# shellcheck disable=SC2016 # the command is bash -c's, which expands it itself
 builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
     make {} JOBS=1 >"$log" 2>&1 && exit
     echo "dist: make {} failed; its log ends:" >&2

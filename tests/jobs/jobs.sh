@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs checks as jobs side by side, as many at once as the cores allow.
 # Sourced by tests/jobs/checks.sh (for .ci/run and `make check`), which names
 # the jobs, then runs them:
@@ -57,13 +58,13 @@ job_marker() { # NAME
 
 # Stops every process whose environment carries the job's marker.
 stop_leftovers() { # NAME
-    local marker signal pids
+    local marker signal pids=()
     marker="PERSONAL_DETAILS_JOB=$(job_marker "$1")"
     for signal in TERM KILL; do
         # (a command substitution: `wait -n` may take a process substitution for a job)
-        pids=$(grep -lsxzF "$marker" /proc/[0-9]*/environ | cut -d / -f 3 || true)
-        [ -n "$pids" ] || return 0
-        kill -"$signal" $pids 2>/dev/null || true
+        mapfile -t pids < <(grep -lsxzF "$marker" /proc/[0-9]*/environ | cut -d / -f 3 || true)
+        ((${#pids[@]} > 0)) || return 0
+        kill -"$signal" "${pids[@]}" 2>/dev/null || true
         sleep 2
     done
 }
@@ -163,7 +164,7 @@ run_jobs() {
         status=0
         pid=
         wait -n -p pid || status=$?
-        [ -n "$pid" ] && [ -n "${pid_job[$pid]:-}" ] || continue
+        [[ -n $pid && -n ${pid_job[$pid]:-} ]] || continue
         name=${pid_job[$pid]}
         job_ended[$name]=$EPOCHREALTIME
         jobs_running=$((jobs_running - 1))

@@ -32,14 +32,15 @@ linux=$(./platforms.sh targets linux)
 parts=("$@")
 if ((${#parts[@]} == 0)); then
     make build dist >/dev/null 2>&1 || fail "make dist did not succeed"
-    parts=($linux windows wasi npm web source reproducible)
+    mapfile -t parts <<<"$linux"
+    parts+=(windows wasi npm web source reproducible)
 fi
 mapfile -t archives < <(./platforms.sh downloads "$version")
 mapfile -t packages < <(./platforms.sh packages "$version")
 
 # SHA256SUMS.asc is there once the release is signed (SIGNING_KEY).
 [ "$(LC_ALL=C ls --ignore=SHA256SUMS.asc "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" "${packages[@]}" | LC_ALL=C sort)" ] ||
-    fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
+    fail "build/dist holds $(cd "$dist" && echo *)"
 (cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 [ "$(wc -l < "$dist/SHA256SUMS")" = "$((${#archives[@]} + ${#packages[@]}))" ] ||
     fail "SHA256SUMS has not one line per archive and package"
@@ -162,6 +163,7 @@ npm_package() {
     [ "$(tar -tzf "$package" | sort)" = "$(printf 'package/%s\n' LICENSE README.md package.json \
         personal-details.mjs personal-details.wasm wasi-run.mjs)" ] ||
         fail "the npm package holds: $(tar -tzf "$package" | tr '\n' ' ')"
+    # shellcheck disable=SC2016 # node's script, not the shell's
     tar -xzOf "$package" package/package.json | node -e '
 const json = JSON.parse(require("fs").readFileSync(0, "utf8"));
 const expected = { name: "personal-details", version: process.argv[1], license: "MIT",
