@@ -69,7 +69,7 @@ zip_folder() { # FOLDER FILE...: build/dist/FOLDER.zip of those files, from insi
 # quietly with a log of its own; the first that fails stops the others.
 builds() {
     local target
-    for target in $linux windows wasi; do
+    for target in $(./platforms.sh targets); do
         echo "standalone TARGET=$target"
     done
     echo web

@@ -34,20 +34,26 @@ if [ "$set_name" = quick ]; then
 fi
 [ "$set_name" = ci ] || { echo "usage: tests/jobs/checks.sh quick|ci [PHASE=SECONDS...]" >&2; exit 2; }
 
-# The longest first: the suites under an emulator that read ten billion
-# zeros on a 32-bit processor without SIMD, and what most checks wait for.
-suite_cores() { # TARGET
-    case $1 in
-    armel | armhf | riscv64) echo 3 ;; # the three long runs side by side
-    *) echo 2 ;;
-    esac
-}
 targets=$(./platforms.sh targets)
 linux=$(./platforms.sh targets linux)
+# Each platform's suite on the cores of its row's suite column, those
+# marked first before the others: the suites under an emulator that read
+# ten billion zeros on a 32-bit processor without SIMD, and what most
+# checks wait for.
+suites_in_order() {
+    local target
+    for target in $targets; do
+        [[ $(./platforms.sh "$target" suite) != *first ]] || echo "$target"
+    done
+    for target in $targets; do
+        [[ $(./platforms.sh "$target" suite) == *first ]] || echo "$target"
+    done
+}
 job build 2 "" "make build && make build TARGET=windows"
 job dist 4 "" "make dist"
-for target in armel riscv64 $(grep -vxE 'armel|riscv64' <<<"$targets"); do
-    job "test-$target" "$(suite_cores "$target")" "" "make test TARGET=$target"
+for target in $(suites_in_order); do
+    suite=$(./platforms.sh "$target" suite)
+    job "test-$target" "${suite%% *}" "" "make test TARGET=$target"
 done
 for target in $linux; do
     [ "$(./platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/release/package_check.sh $target"
@@ -59,7 +65,7 @@ job jobs-test 1 "" "tests/jobs/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
 
 # Each archive as shipped, with the runs of its platform's suite.
-for target in $linux windows wasi; do
+for target in $targets; do
     job "dist-$target" 2 "build dist test-$target" "tests/release/dist_check.sh $target"
 done
 # The npm package's runs share the WASI runs' build with dist-wasi and
@@ -68,8 +74,10 @@ job dist-npm 2 "dist-wasi" "tests/release/dist_check.sh npm"
 job dist-web 2 "build dist" "tests/release/dist_check.sh web"
 job dist-source 2 "dist" "tests/release/dist_check.sh source"
 job dist-reproducible 4 "build dist" "tests/release/dist_check.sh reproducible"
-job debian-root-native 1 "package-native" "tests/release/debian_root_check.sh native"
-job debian-root-i686 1 "package-i686" "tests/release/debian_root_check.sh i686"
+for target in $linux; do
+    [ "$(./platforms.sh "$target" root)" != yes ] ||
+        job "debian-root-$target" 1 "package-$target" "tests/release/debian_root_check.sh $target"
+done
 job debian-root-npm 2 "dist-npm" "tests/release/debian_root_check.sh npm"
 # The release's packages through apt; the next version's release is made
 # with its cores.

@@ -10,14 +10,16 @@
 # InRelease, Release or Packages changed by a byte, or with no signature,
 # and a package changed by a byte; a download cut off by the server
 # stopping, then done again once it is back, with nothing half installed.
-# In the amd64 root and the i386 root, the key in /usr/share/keyrings, the
-# source with signed-by, the package installed by apt and giving the worked
-# example's report; then the next version, the release made again from a
-# copy of the tree with only its version changed and added to the
-# repository, its signed SHA256SUMS passing gpgv with the repository's key
-# and failing once a byte of it has changed, brought by `apt-get upgrade`.
+# In a root of each architecture that runs here without an emulator
+# (platforms.txt's root column: amd64 and i386), the key in
+# /usr/share/keyrings, the source with signed-by, the package installed by
+# apt and giving the worked example's report; then the next version, the
+# release made again from a copy of the tree with only its version changed
+# and added to the repository, its signed SHA256SUMS passing gpgv with the
+# repository's key and failing once a byte of it has changed, brought by
+# `apt-get upgrade`.
 # The other architectures' packages, each version, downloaded by apt from
-# their indexes, in the amd64 root.
+# their indexes, in the native root (amd64).
 # Uses the packages and the release in build/, and makes them first if
 # they are missing. Needs root, as chroot does.
 #   tests/release/apt_repository_check.sh
@@ -41,6 +43,11 @@ trap clean_up EXIT
 source tests/release/debian_roots.sh
 
 version=$(dpkg-parsechangelog -S Version)
+native_arch=$(./platforms.sh native debian)
+mapfile -t root_archs < <(for target in $(./platforms.sh targets linux); do
+    [ "$(./platforms.sh "$target" root)" != yes ] || ./platforms.sh "$target" debian
+done)
+declare -A roots=() # each architecture's root
 make build >/dev/null 2>&1 || fail "make build did not succeed"
 report_hash=$(printf %s "$worked_example" | build/release/personal-details | sha256sum)
 
@@ -229,7 +236,7 @@ pool_never_replaced() {
 # The repositories apt refuses: each is the good one, changed. Then the
 # source, what apt says of it, and what the root has of the key.
 apt_refuses_bad_repositories() {
-    local folder entry message key_state
+    local folder entry message key_state arch
     make_repository "$other_key" "$served/other-key"
     for folder in inrelease-changed release-changed packages-changed unsigned package-changed; do
         cp -a "$served/repository" "$served/$folder"
@@ -238,70 +245,77 @@ apt_refuses_bad_repositories() {
         "$(grep -bo '^Origin: ' "$served/inrelease-changed/dists/stable/InRelease" | cut -d : -f 1)"
     rm "$served/release-changed/dists/stable/InRelease"
     change_byte "$served/release-changed/dists/stable/Release"
-    change_byte "$served/packages-changed/dists/stable/main/binary-amd64/Packages"
-    change_byte "$served/packages-changed/dists/stable/main/binary-amd64/Packages.gz"
+    change_byte "$served/packages-changed/dists/stable/main/binary-$native_arch/Packages"
+    change_byte "$served/packages-changed/dists/stable/main/binary-$native_arch/Packages.gz"
     rm "$served/unsigned/dists/stable/InRelease" "$served/unsigned/dists/stable/Release.gpg"
-    change_byte "$served/package-changed/pool/main/p/personal-details/personal-details_${version}_amd64.deb"
+    change_byte "$served/package-changed/pool/main/p/personal-details/personal-details_${version}_$native_arch.deb"
 
     start_server
-    amd64_root=$(unpacked_root amd64)
-    i386_root=$(unpacked_root i386)
+    for arch in "${root_archs[@]}"; do
+        roots[$arch]=$(unpacked_root "$arch")
+    done
+    native_root=${roots[$native_arch]}
     for entry in "repository|NO_PUBKEY|no key" "other-key|NO_PUBKEY" "inrelease-changed|BADSIG" \
         "release-changed|BADSIG" "unsigned|is not signed" "packages-changed|Hash Sum mismatch"; do
         IFS='|' read -r folder message key_state <<<"$entry"
-        [ "$key_state" = "no key" ] || [ -f "$amd64_root$keyring" ] || add_key "$amd64_root"
-        add_source "$amd64_root" "$folder"
-        ! apt_in "$amd64_root" update >"$work/update.log" 2>&1 ||
+        [ "$key_state" = "no key" ] || [ -f "$native_root$keyring" ] || add_key "$native_root"
+        add_source "$native_root" "$folder"
+        ! apt_in "$native_root" update >"$work/update.log" 2>&1 ||
             fail "apt-get update takes the repository of $folder: $(cat "$work/update.log")"
         grep -q "$message" "$work/update.log" ||
             fail "apt-get update does not say $message for $folder: $(cat "$work/update.log")"
-        ! apt_in "$amd64_root" install -y personal-details >"$work/install.log" 2>&1 ||
+        ! apt_in "$native_root" install -y personal-details >"$work/install.log" 2>&1 ||
             fail "apt-get install installs from the repository of $folder"
-        not_installed "$amd64_root" "from the repository of $folder"
-        ! compgen -G "$amd64_root/var/lib/apt/lists/127.0.0.1*" >/dev/null ||
+        not_installed "$native_root" "from the repository of $folder"
+        ! compgen -G "$native_root/var/lib/apt/lists/127.0.0.1*" >/dev/null ||
             fail "apt keeps the indexes of $folder"
     done
 }
 
 # The indexes intact, the package changed by a byte.
 apt_refuses_a_changed_package() {
-    add_source "$amd64_root" package-changed
-    apt_in "$amd64_root" update >"$work/update.log" 2>&1 || fail "apt-get update fails: $(cat "$work/update.log")"
-    ! apt_in "$amd64_root" install -y personal-details >"$work/install.log" 2>&1 ||
+    add_source "$native_root" package-changed
+    apt_in "$native_root" update >"$work/update.log" 2>&1 || fail "apt-get update fails: $(cat "$work/update.log")"
+    ! apt_in "$native_root" install -y personal-details >"$work/install.log" 2>&1 ||
         fail "apt-get install installs a package changed by a byte"
     grep -q 'Hash Sum mismatch' "$work/install.log" ||
         fail "apt-get install does not say Hash Sum mismatch for a package changed by a byte: $(cat "$work/install.log")"
-    not_installed "$amd64_root" "changed by a byte"
-    apt_in "$amd64_root" clean
+    not_installed "$native_root" "changed by a byte"
+    apt_in "$native_root" clean
 }
 
 # The download cut off in the middle by the server stopping, then done
 # again once the server is back.
 download_cut_off_then_done() {
     local deb size
-    add_source "$amd64_root" repository
-    apt_in "$amd64_root" update >"$work/update.log" 2>&1 || fail "apt-get update fails: $(cat "$work/update.log")"
-    deb=$served/repository/pool/main/p/personal-details/personal-details_${version}_amd64.deb
+    add_source "$native_root" repository
+    apt_in "$native_root" update >"$work/update.log" 2>&1 || fail "apt-get update fails: $(cat "$work/update.log")"
+    deb=$served/repository/pool/main/p/personal-details/personal-details_${version}_$native_arch.deb
     stop_server
     start_server $(($(stat -c %s "$deb") / 2))
-    ! apt_in "$amd64_root" install -y personal-details >"$work/install.log" 2>&1 ||
+    ! apt_in "$native_root" install -y personal-details >"$work/install.log" 2>&1 ||
         fail "apt-get install succeeds with the download cut off: $(cat "$work/install.log")"
     stop_server
-    size=$(stat -c %s "$amd64_root/var/cache/apt/archives/partial/${deb##*/}" 2>/dev/null || echo 0)
+    size=$(stat -c %s "$native_root/var/cache/apt/archives/partial/${deb##*/}" 2>/dev/null || echo 0)
     ((size > 0 && size < $(stat -c %s "$deb"))) || fail "apt did not fetch part of ${deb##*/} before the server stopped"
-    not_installed "$amd64_root" "from a download cut off"
+    not_installed "$native_root" "from a download cut off"
     start_server
-    apt_in "$amd64_root" install -y personal-details >"$work/install.log" 2>&1 ||
+    apt_in "$native_root" install -y personal-details >"$work/install.log" 2>&1 ||
         fail "apt-get install fails once the server is back: $(cat "$work/install.log")"
-    installed "$amd64_root" "$version"
+    installed "$native_root" "$version"
 }
 
-installed_in_the_i386_root() {
-    add_key "$i386_root"
-    add_source "$i386_root" repository
-    { apt_in "$i386_root" update && apt_in "$i386_root" install -y personal-details; } >"$work/install.log" 2>&1 ||
-        fail "apt-get install fails in the i386 root: $(cat "$work/install.log")"
-    installed "$i386_root" "$version"
+installed_in_the_other_roots() {
+    local arch root
+    for arch in "${root_archs[@]}"; do
+        [ "$arch" != "$native_arch" ] || continue
+        root=${roots[$arch]}
+        add_key "$root"
+        add_source "$root" repository
+        { apt_in "$root" update && apt_in "$root" install -y personal-details; } >"$work/install.log" 2>&1 ||
+            fail "apt-get install fails in the $arch root: $(cat "$work/install.log")"
+        installed "$root" "$version"
+    done
 }
 
 # The next version: the release made from a copy of the tree with only its
@@ -336,7 +350,7 @@ signed_sums_checked() {
 
 upgraded_to_the_next_version() {
     local root
-    for root in "$amd64_root" "$i386_root"; do
+    for root in "${roots[@]}"; do
         { apt_in "$root" update && apt_in "$root" upgrade -y; } >"$work/upgrade.log" 2>&1 ||
             fail "apt-get upgrade fails: $(cat "$work/upgrade.log")"
         installed "$root" "$next_version"
@@ -349,20 +363,20 @@ other_architectures_downloaded() {
     for package in "${packages[@]}"; do
         arch=${package##*_}
         arch=${arch%.deb}
-        [ "$arch" = amd64 ] || [ "$arch" = i386 ] || foreign+=("$arch")
+        [ -n "${roots[$arch]:-}" ] || foreign+=("$arch")
     done
     for arch in "${foreign[@]}"; do
-        in_root "$amd64_root" dpkg --add-architecture "$arch"
+        in_root "$native_root" dpkg --add-architecture "$arch"
     done
-    mkdir "$amd64_root/tmp/downloads"
-    { apt_in "$amd64_root" update && for arch in "${foreign[@]}"; do
-        in_root "$amd64_root" sh -c "cd /tmp/downloads && apt-get download \
+    mkdir "$native_root/tmp/downloads"
+    { apt_in "$native_root" update && for arch in "${foreign[@]}"; do
+        in_root "$native_root" sh -c "cd /tmp/downloads && apt-get download \
             personal-details:$arch=$version personal-details:$arch=$next_version"
     done; } >"$work/download.log" 2>&1 || fail "apt-get download fails: $(cat "$work/download.log")"
     for arch in "${foreign[@]}"; do
         for deb in "build/dist/personal-details_${version}_$arch.deb" \
             "$next/build/dist/personal-details_${next_version}_$arch.deb"; do
-            cmp "$deb" "$amd64_root/tmp/downloads/${deb##*/}" || fail "apt downloads another ${deb##*/}"
+            cmp "$deb" "$native_root/tmp/downloads/${deb##*/}" || fail "apt downloads another ${deb##*/}"
         done
     done
 }
@@ -374,10 +388,10 @@ pool_never_replaced
 apt_refuses_bad_repositories
 apt_refuses_a_changed_package
 download_cut_off_then_done
-installed_in_the_i386_root
+installed_in_the_other_roots
 next_version_released
 signed_sums_checked
 upgraded_to_the_next_version
 other_architectures_downloaded
 stop_server
-echo "apt repository check passed: the apt repository in the amd64 and i386 roots, $version and then $next_version"
+echo "apt repository check passed: the apt repository in the $(printf '%s and ' "${root_archs[@]}" | sed 's/ and $//') roots, $version and then $next_version"

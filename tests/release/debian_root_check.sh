@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The release as a Debian 12 user gets it, in clean roots
 # (tests/release/debian_roots.sh), in parts:
-# - native and i686: piuparts, for the amd64 package and for the i386 one
-#   (which runs here without emulation): installs it with apt into a root
-#   that has nothing else, runs the worked example there, removes and
-#   purges it, and finds nothing left behind;
+# - each target with a root (platforms.txt's root column: native and i686,
+#   the amd64 package and the i386 one, which run here without emulation):
+#   piuparts installs its package with apt into a root that has nothing
+#   else, runs the worked example there, removes and purges it, and finds
+#   nothing left behind;
 # - npm: in a root with Debian's own nodejs (18) and npm, the npm package
 #   installed globally from its file, offline, gives the worked example's
 #   report, and the suite's runs of the program pass against it.
@@ -12,7 +13,7 @@
 # Uses the packages and the npm package in build/, and makes them first if
 # they are missing. Needs root, as chroot and piuparts do.
 # With no part named, it checks every part.
-#   tests/release/debian_root_check.sh [native|i686|npm...]
+#   tests/release/debian_root_check.sh [TARGET|npm...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -60,7 +61,7 @@ npm_package_passes() {
         fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
     node_root=$work/node-root
     mkdir "$node_root"
-    root=$(debian_root amd64 nodejs,npm)
+    root=$(debian_root "$(./platforms.sh native debian)" nodejs,npm)
     tar -xzf "$root" -C "$node_root"
     node_version=$(chroot "$node_root" node --version)
     [[ $node_version == v18.* ]] || fail "Debian's nodejs is $node_version, not 18"
@@ -77,20 +78,21 @@ npm_package_passes() {
 $(tail -n 30 "$work/suite.log")"
 }
 
+mapfile -t rooted < <(for target in $(./platforms.sh targets linux); do
+    [ "$(./platforms.sh "$target" root)" != yes ] || echo "$target"
+done)
 parts=("$@")
-((${#parts[@]} > 0)) || parts=(native i686 npm)
+((${#parts[@]} > 0)) || parts=("${rooted[@]}" npm)
 passed=()
 for part in "${parts[@]}"; do
-    case $part in
-    native | i686)
-        piuparts_passes "$part"
-        passed+=("piuparts for $(./platforms.sh "$part" debian)")
-        ;;
-    npm)
+    if [ "$part" = npm ]; then
         npm_package_passes
         passed+=("the npm package under Debian's Node $node_version")
-        ;;
-    *) fail "no part $part: name native, i686 or npm" ;;
-    esac
+    elif printf '%s\n' "${rooted[@]}" | grep -qxF -- "$part"; then
+        piuparts_passes "$part"
+        passed+=("piuparts for $(./platforms.sh "$part" debian)")
+    else
+        fail "no part $part: name ${rooted[*]} or npm"
+    fi
 done
 echo "Debian root check passed: $(printf '%s, ' "${passed[@]}" | sed 's/, $//')"

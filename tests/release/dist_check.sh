@@ -32,8 +32,8 @@ linux=$(./platforms.sh targets linux)
 parts=("$@")
 if ((${#parts[@]} == 0)); then
     make build dist >/dev/null 2>&1 || fail "make dist did not succeed"
-    mapfile -t parts <<<"$linux"
-    parts+=(windows wasi npm web source reproducible)
+    mapfile -t parts < <(./platforms.sh targets)
+    parts+=(npm web source reproducible)
 fi
 mapfile -t archives < <(./platforms.sh downloads "$version")
 mapfile -t packages < <(./platforms.sh packages "$version")
