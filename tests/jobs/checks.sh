@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The checks, as jobs side by side (tests/jobs/jobs.sh), in one of two sets:
-# - quick, for `make check`: the native suite, the WASI suite, the page's
-#   Node tests, the jobs' own test and lint;
-# - ci, for .ci/run: every check. Each platform's suite; sanitize, fuzz and
-#   lint; the archives made once, then each checked as shipped, its
+# - quick, for `make check`: the native suite, the WASI suite, the
+#   end-to-end runs against the release program, the page's Node tests,
+#   the jobs' own test and lint;
+# - ci, for .ci/run: every check. Each platform's suite; the end-to-end
+#   runs against the release program; sanitize, fuzz and lint; the archives made once, then each checked as shipped, its
 #   platform's runs of the program against it; the packages, each built and
 #   checked on its own; the clean Debian roots, with the apt repository;
 #   the benchmark last, alone.
@@ -20,12 +21,15 @@ for phase in "$@"; do
     note_phase "${phase%%=*}" "${phase#*=}"
 done
 
+# The end-to-end runs against the hardened release program too, which the
+# release checks take as their oracle: a write past an array can kill it
+# and leave the dev build unharmed.
+release_runs="make test TESTED_PROGRAM=build/release/personal-details"
+
 if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
-    # The end-to-end runs against the hardened release program too: a
-    # write past an array can kill it and leave the dev build unharmed.
-    job test-release 2 "" "make build && make test TESTED_PROGRAM=build/release/personal-details"
+    job test-release 2 "" "make build && $release_runs"
     job web-units 1 "" "node --test web/line_discipline_test.mjs"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job lint 4 "test-native" "make lint"
@@ -58,6 +62,7 @@ done
 for target in $linux; do
     [ "$(./platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/release/package_check.sh $target"
 done
+job test-release 2 "build test-native" "$release_runs"
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "node --test web/line_discipline_test.mjs"

@@ -7,7 +7,8 @@
 # CORES: what the job may use, given to it as JOBS (what make and ctest
 # run at once); more than the machine has counts as all of it, and "alone"
 # as all of it with nothing else running. AFTER: the jobs it waits for,
-# separated by spaces. COMMAND: a line of bash.
+# separated by spaces. COMMAND: a line of bash. With CHECKS_LIST set,
+# run_jobs runs nothing and lists the jobs instead, NAME|AFTER a line.
 # Each job has a log of its own in build/checks/, its own temporary folder
 # (TMPDIR and TMUX_TMPDIR) and no standard input. A job that passes is one
 # line; the first that fails is shown with its whole log, the others are
@@ -147,6 +148,12 @@ print_table() {
 
 run_jobs() {
     local name pid status
+    if [ -n "${CHECKS_LIST:-}" ]; then
+        for name in "${job_names[@]}"; do
+            echo "$name|${job_after[$name]}"
+        done
+        return
+    fi
     mkdir -p "$jobs_logs"
     jobs_tmp=$(mktemp -d -t personal-details-checks.XXXXXX)
     jobs_free=$jobs_cores jobs_running=0 jobs_alone=false
