@@ -39,6 +39,9 @@ shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ 
 diff <(echo "$tables") <(echo "$shown") >&2 ||
     { echo "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
 
+# doc/building.md's table of CI's jobs says what the scheduler runs.
+tests/lint/jobs_table.sh
+
 # The Markdown, as .markdownlint-cli2.jsonc says, and every relative link
 # and image in it: the tree's, and each archive's README, beside the
 # licence, the one file of its archive that it links to.
