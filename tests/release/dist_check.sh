@@ -2,7 +2,10 @@
 # Checks the release that `make dist` leaves in build/dist/, in parts, each
 # as it is shipped. Every part first checks that build/dist holds exactly
 # the files expected, the archives and the Debian packages, with SHA256SUMS
-# that `sha256sum -c` accepts. Then:
+# that `sha256sum -c` accepts, and that the release has one version, that
+# of debian/changelog: in the files' names, in each package, in the npm
+# package's package.json, and in HEAD's release tag where it has one
+# (vVERSION). Then:
 # - TARGET (a Linux row of platforms.txt): its archive holds one folder
 #   with exactly its files; the program is statically linked (a static PIE,
 #   bound at once, where there is one), with read-only relocations, and
@@ -44,6 +47,17 @@ mapfile -t packages < <(./platforms.sh packages "$version")
 (cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 [ "$(wc -l < "$dist/SHA256SUMS")" = "$((${#archives[@]} + ${#packages[@]}))" ] ||
     fail "SHA256SUMS has not one line per archive and package"
+for package in "${packages[@]}"; do
+    shown=$(dpkg-deb -f "$dist/$package" Version)
+    [ "$shown" = "$version" ] || fail "$package has the version $shown, not debian/changelog's $version"
+done
+shown=$(tar -xzOf "$dist/${archives[-1]}" package/package.json | node -p 'JSON.parse(require("fs").readFileSync(0)).version')
+[ "$shown" = "$version" ] || fail "the npm package's package.json has the version $shown, not debian/changelog's $version"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    for tag in $(git tag --points-at HEAD --list 'v[0-9]*'); do
+        [ "$tag" = "v$version" ] || fail "HEAD's release tag $tag is not v$version, debian/changelog's version"
+    done
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
