@@ -30,7 +30,7 @@ if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
     job test-release 2 "" "make build && $release_runs"
-    job web-units 1 "" "node --test web/line_discipline_test.mjs"
+    job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job lint 4 "test-native" "make lint"
     run_jobs
@@ -65,7 +65,7 @@ done
 job test-release 2 "build test-native" "$release_runs"
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
-job web-units 1 "" "node --test web/line_discipline_test.mjs"
+job web-units 1 "" "make test-web-units"
 job jobs-test 1 "" "tests/jobs/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
 
