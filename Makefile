@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web lint clean
+.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web test-web-units lint clean
 
 # The platform that `build`, `run`, `test`, `standalone` and `package` are
 # for: a row of platforms.txt, native (this machine) by default. The others
@@ -79,10 +79,9 @@ ifneq ($(runs_dir),$(TEST_DIR))
 endif
 ifeq ($(system),wasi)
 	$(MAKE) --no-print-directory build
-	wasm-opt $(asyncify) -g build/release-wasi/personal-details.names.wasm -o $(TEST_DIR)/asyncify.names.wasm
 	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
 		node --test tests/unit/wasm_scan_test.mjs
-	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=$(TEST_DIR)/asyncify.names.wasm \
+	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=build/release-wasi/personal-details-asyncify.names.wasm \
 		node --test tests/unit/wasm_scan_test.mjs
 endif
 else
@@ -160,14 +159,10 @@ package:
 		(cd $(package_dir)/personal-details-$(version) && $(package_build)) && \
 		mv $(package_dir)/*.deb $(package_dir)/*.buildinfo $(package_dir)/*.changes build/'
 
-# asyncify, for the page, with the block scans kept functions of their
-# own, as CMake keeps them in the .wasm.
-asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
-	--pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
-
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),
-# the terminal and its style.
+# and the page's script, which esbuild bundles from web/page_main.js with
+# the terminal, and the terminal's style.
 node_modules: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	touch node_modules
@@ -175,15 +170,21 @@ node_modules: package.json package-lock.json
 web: node_modules
 	$(MAKE) --no-print-directory build TARGET=wasi
 	mkdir -p build/web
-	wasm-opt $(asyncify) build/release-wasi/personal-details.wasm -o build/web/personal-details-asyncify.wasm
 	node web/build_page.mjs build/release-wasi/personal-details.wasm \
-		build/web/personal-details-asyncify.wasm build/web/personal-details.html
+		build/release-wasi/personal-details-asyncify.wasm build/web/personal-details.html
 
 # The page in headless Chromium and Firefox, against the native program in
 # tmux: two test files at a time, which wins back the browser starts that
 # each file makes for its own tests.
 test-web: web build
-	node --test --test-concurrency=2 web/line_discipline_test.mjs web/browser_tests/*_test.mjs
+	node --test --test-concurrency=2 $(web_units) web/browser_tests/*_test.mjs
+
+# The page's units that know nothing of the browser, each tested under Node
+# by the test beside it; NODE may be another Node, such as one in a root.
+web_units = $(wildcard web/*_test.mjs)
+NODE ?= node
+test-web-units:
+	$(NODE) --test $(web_units)
 
 # build/dist/: an archive for each platform, the source's, the Debian
 # packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.
@@ -200,14 +201,18 @@ clean:
 	rm -rf build
 
 BENCH_SIZE ?= 1G
+page_before_bundling := fe8f181
 
 # The release build and, beside it, the archives' statically linked one;
-# then the .wasm under Node, and the page; then long answers against their
+# then the .wasm under Node, and the page, beside the page as it was made
+# before esbuild bundled its script; then long answers against their
 # floors, with a build that scans with SSE2 alone beside the release.
 bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
+	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
+		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
 	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
-		build/web/personal-details.html
+		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
 	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \
