@@ -9,21 +9,15 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { chromium, firefox } from '../browsers.mjs';
+import { after, it } from 'node:test';
+import { allowClipboard, answerFrom, browser, ended, inEachBrowser, nativeProgram, openPage, sleep, withKey, workedExample }
+    from './page_session.mjs';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`;
-const answers = ['7', 'Ann', '20', '170', '60'];
 // The report as the native program writes it after the last prompt.
-const native = execFileSync(`${root}build/release/personal-details`, { input: answers.join('\n'), encoding: 'utf8' });
+const native = execFileSync(nativeProgram, { input: workedExample.map(([, keys]) => keys).join(''), encoding: 'utf8' });
 const lastPrompt = 'Input Your Weight :';
 const report = native.slice(native.indexOf(lastPrompt) + lastPrompt.length);
 const reportFile = 'personal-details-report.txt';
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page printed to PDF, its first sheet as poppler reads it: the words
 // with their boxes (pdftotext -bbox, in points) and the picture in grey,
@@ -66,21 +60,11 @@ function inked({ grey }, [left, top, right, bottom]) {
     return { contrast: (light + 0.05) / (dark + 0.05), light: behind > text };
 }
 
-async function workedExample(page) {
-    for (const answer of answers) {
-        await page.waitForFunction(() => / :$/.test(window.personalDetails.screen().trimEnd()));
-        await page.keyboard.type(answer);
-        await page.keyboard.press('Enter');
-    }
-    await page.waitForFunction(() => window.personalDetails.ended !== null);
-}
-
-async function ranWorkedExample(browser, options = {}) {
-    const page = await browser.newPage();
-    if (options.viewport)
-        await page.setViewport(options.viewport);
-    await page.goto(`file://${pagePath}`);
-    await workedExample(page);
+async function ranWorkedExample(viewport) {
+    const page = await openPage(browser, 'jspi', viewport);
+    await allowClipboard(page);
+    await answerFrom(page, workedExample, 0);
+    assert.equal(await ended(page), 0);
     return page;
 }
 
@@ -96,127 +80,115 @@ async function waitForFile(path) {
     return readFileSync(path, 'utf8');
 }
 
-for (const { name, options } of [chromium, firefox]) {
-    describe(name, () => {
-        let browser;
-        const downloads = mkdtempSync(join(tmpdir(), 'personal-details-downloads-'));
-        before(async () => {
-            browser = await puppeteer.launch({
-                ...options,
-                downloadBehavior: { policy: 'allow', downloadPath: downloads },
-                // Firefox: the clipboard read without a prompt, a download saved without a dialog
-                extraPrefsFirefox: { 'dom.events.testing.asyncClipboard': true, 'browser.download.folderList': 2,
-                    'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
-                    'browser.download.always_ask_before_handling_new_types': false },
-            });
-            if (browser.protocol === 'cdp')
-                await browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-        });
-        after(async () => {
-            await browser?.close();
-            rmSync(downloads, { recursive: true, force: true });
-        });
+// Each browser saves into a downloads folder of the test's own.
+const downloads = mkdtempSync(join(tmpdir(), 'personal-details-downloads-'));
+after(() => rmSync(downloads, { recursive: true, force: true }));
+const saving = (options) => ({
+    ...options,
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+    // Firefox: the clipboard read without a prompt, a download saved without a dialog
+    extraPrefsFirefox: { 'dom.events.testing.asyncClipboard': true, 'browser.download.folderList': 2,
+        'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false },
+});
 
-        it('Copy the report: by keyboard, pointer and touch, the report exactly, said when done', async (t) => {
-            const ways = [
-                ['keyboard', async (page) => {
-                    await page.focus('#copy');
-                    await page.keyboard.press('Enter');
-                }],
-                ['pointer', (page) => page.click('#copy')],
-                ['touch', async (page) => {
-                    const box = await (await page.$('#copy')).boundingBox();
-                    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-                }, 'cdp'],
-            ];
-            for (const [way, use, only] of ways) {
-                if (only && browser.protocol !== only) {
-                    t.diagnostic(`${name}'s driver has no touch: the copy by ${way} is not tried`);
-                    continue;
-                }
-                const page = await ranWorkedExample(browser, way === 'touch' ? { viewport: { width: 390, height: 844, hasTouch: true, isMobile: true } } : {});
-                await page.evaluate(() => navigator.clipboard.writeText('something else'));
-                assert.equal(await kept(page), '');
-                await use(page);
-                await page.waitForFunction(() => document.getElementById('kept').textContent !== '');
-                assert.equal(await kept(page), 'The report is copied.', way);
-                assert.equal(await page.$eval('#kept', (status) => status.getAttribute('role')), 'status');
-                assert.equal(await clipboard(page), report, way);
-                await page.close();
+inEachBrowser('', (name) => {
+    it('Copy the report: by keyboard, pointer and touch, the report exactly, said when done', async (t) => {
+        const ways = [
+            ['keyboard', async (page) => {
+                await page.focus('#copy');
+                await page.keyboard.press('Enter');
+            }],
+            ['pointer', (page) => page.click('#copy')],
+            ['touch', async (page) => {
+                const box = await (await page.$('#copy')).boundingBox();
+                await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+            }, 'cdp'],
+        ];
+        for (const [way, use, only] of ways) {
+            if (only && browser.protocol !== only) {
+                t.diagnostic(`${name}'s driver has no touch: the copy by ${way} is not tried`);
+                continue;
             }
-        });
-
-        it('Save the report: a text file of the report exactly, said when done; Run again takes both away', async () => {
-            const page = await ranWorkedExample(browser);
-            const saved = join(downloads, reportFile);
-            await page.focus('#save');
-            await page.keyboard.press(' ');
-            assert.equal(await waitForFile(saved), report);
-            assert.equal(await kept(page), `The report is saved as ${reportFile}.`);
-            rmSync(saved);
-            await page.click('#save');
-            assert.equal(await waitForFile(saved), report, 'by pointer');
-            rmSync(saved);
-
-            await page.click('#again');
-            await page.waitForFunction(() => window.personalDetails.screen() === 'Input No. :');
-            assert.deepEqual(await page.$$eval('#copy, #save', (controls) => controls.map((control) => control.hidden)), [true, true]);
-            assert.equal(await kept(page), '');
-            await workedExample(page);
-            await page.click('#copy');
-            await page.waitForFunction(() => document.getElementById('kept').textContent !== '');
-            assert.equal(await clipboard(page), report, 'the second run\'s');
-            await page.close();
-        });
-
-        it('an interrupted run has no report to keep', async () => {
-            const page = await browser.newPage();
-            await page.goto(`file://${pagePath}`);
-            await page.waitForFunction(() => window.personalDetails.screen() === 'Input No. :');
-            await page.keyboard.down('Control');
-            await page.keyboard.press('KeyC');
-            await page.keyboard.up('Control');
-            await page.waitForFunction(() => window.personalDetails.ended !== null);
-            assert.deepEqual(await page.$$eval('#copy, #save', (controls) => controls.map((control) => control.hidden)), [true, true]);
-            await page.close();
-        });
-
-        // Ctrl+A, then Ctrl+C: the page's text, the report in it once, row by row.
-        it('the page copied whole holds the report once, with its line breaks', async () => {
-            const page = await ranWorkedExample(browser);
+            const page = await ranWorkedExample(way === 'touch' ? { width: 390, height: 844, hasTouch: true, isMobile: true } : null);
             await page.evaluate(() => navigator.clipboard.writeText('something else'));
-            // the terminal's rows for a screen reader, which come a moment after the screen's
-            await page.waitForFunction(() => document.querySelector('.xterm-accessibility-tree').textContent.includes(':----'));
-            await page.keyboard.down('Control');
-            await page.keyboard.press('KeyA');
-            await page.keyboard.press('KeyC');
-            await page.keyboard.up('Control');
-            const copied = (await clipboard(page)).split('\n').map((line) => line.trimEnd()).join('\n');
-            assert.equal(copied.split('Program By').length - 1, 1, copied);
-            assert.ok(copied.includes(report), copied);
+            assert.equal(await kept(page), '');
+            await use(page);
+            await page.waitForFunction(() => document.getElementById('kept').textContent !== '');
+            assert.equal(await kept(page), 'The report is copied.', way);
+            assert.equal(await page.$eval('#kept', (status) => status.getAttribute('role')), 'status');
+            assert.equal(await clipboard(page), report, way);
             await page.close();
-        });
-
-        // As the print dialog prints by default (no background) and with it:
-        // the heading and each word of the report dark on light, 4.5:1 at
-        // least; the key help and the controls not printed.
-        it('printed, with the background or without, the heading and the report dark on light, no controls', async () => {
-            const page = await ranWorkedExample(browser);
-            for (const background of [false, true]) {
-                const sheet = await printed(page, background);
-                const texts = sheet.words.map((word) => word.text);
-                const first = texts.findIndex((text) => text.endsWith('Program'));
-                const wanted = [sheet.words[texts.indexOf('personal-details')], ...sheet.words.slice(first, texts.lastIndexOf(':--------------------') + 1)];
-                assert.equal(wanted.length, 25, `the heading and the report printed (background ${background}): ${texts.join(' ')}`);
-                for (const word of wanted) {
-                    const { contrast, light } = inked(sheet, word.box);
-                    assert.ok(light && contrast >= 4.5, `${word.text}, printed with background ${background}: ${contrast.toFixed(1)}:1, `
-                        + `${light ? 'dark on light' : 'light on dark'}`);
-                }
-                for (const left of ['Run', 'again', 'Copy', 'Save', 'Tab'])
-                    assert.ok(!texts.includes(left), `${left} printed (background ${background})`);
-            }
-            await page.close();
-        });
+        }
     });
-}
+
+    it('Save the report: a text file of the report exactly, said when done; Run again takes both away', async () => {
+        const page = await ranWorkedExample();
+        const saved = join(downloads, reportFile);
+        await page.focus('#save');
+        await page.keyboard.press(' ');
+        assert.equal(await waitForFile(saved), report);
+        assert.equal(await kept(page), `The report is saved as ${reportFile}.`);
+        rmSync(saved);
+        await page.click('#save');
+        assert.equal(await waitForFile(saved), report, 'by pointer');
+        rmSync(saved);
+
+        await page.click('#again');
+        await page.waitForFunction(() => window.personalDetails.screen() === 'Input No. :');
+        assert.deepEqual(await page.$$eval('#copy, #save', (controls) => controls.map((control) => control.hidden)), [true, true]);
+        assert.equal(await kept(page), '');
+        await answerFrom(page, workedExample, 0);
+        assert.equal(await ended(page), 0);
+        await page.click('#copy');
+        await page.waitForFunction(() => document.getElementById('kept').textContent !== '');
+        assert.equal(await clipboard(page), report, 'the second run\'s');
+        await page.close();
+    });
+
+    it('an interrupted run has no report to keep', async () => {
+        const page = await openPage(browser, 'jspi');
+        await withKey(page, 'Control', 'KeyC');
+        assert.equal(await ended(page), 'interrupted');
+        assert.deepEqual(await page.$$eval('#copy, #save', (controls) => controls.map((control) => control.hidden)), [true, true]);
+        await page.close();
+    });
+
+    // Ctrl+A, then Ctrl+C: the page's text, the report in it once, row by row.
+    it('the page copied whole holds the report once, with its line breaks', async () => {
+        const page = await ranWorkedExample();
+        await page.evaluate(() => navigator.clipboard.writeText('something else'));
+        // the terminal's rows for a screen reader, which come a moment after the screen's
+        await page.waitForFunction(() => document.querySelector('.xterm-accessibility-tree').textContent.includes(':----'));
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyA');
+        await page.keyboard.press('KeyC');
+        await page.keyboard.up('Control');
+        const copied = (await clipboard(page)).split('\n').map((line) => line.trimEnd()).join('\n');
+        assert.equal(copied.split('Program By').length - 1, 1, copied);
+        assert.ok(copied.includes(report), copied);
+        await page.close();
+    });
+
+    // As the print dialog prints by default (no background) and with it:
+    // the heading and each word of the report dark on light, 4.5:1 at
+    // least; the key help and the controls not printed.
+    it('printed, with the background or without, the heading and the report dark on light, no controls', async () => {
+        const page = await ranWorkedExample();
+        for (const background of [false, true]) {
+            const sheet = await printed(page, background);
+            const texts = sheet.words.map((word) => word.text);
+            const first = texts.findIndex((text) => text.endsWith('Program'));
+            const wanted = [sheet.words[texts.indexOf('personal-details')], ...sheet.words.slice(first, texts.lastIndexOf(':--------------------') + 1)];
+            assert.equal(wanted.length, 25, `the heading and the report printed (background ${background}): ${texts.join(' ')}`);
+            for (const word of wanted) {
+                const { contrast, light } = inked(sheet, word.box);
+                assert.ok(light && contrast >= 4.5, `${word.text}, printed with background ${background}: ${contrast.toFixed(1)}:1, `
+                    + `${light ? 'dark on light' : 'light on dark'}`);
+            }
+            for (const left of ['Run', 'again', 'Copy', 'Save', 'Tab'])
+                assert.ok(!texts.includes(left), `${left} printed (background ${background})`);
+        }
+        await page.close();
+    });
+}, saving);

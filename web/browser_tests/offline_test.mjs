@@ -7,13 +7,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { chromium, firefox } from '../browsers.mjs';
+import { it } from 'node:test';
+import { browser, ended, inEachBrowser, pagePath, screenOf, typeKeys, waitForScreen, workedExample } from './page_session.mjs';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`;
 const folder = dirname(pagePath);
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
     '.svg': 'image/svg+xml' };
@@ -47,63 +43,51 @@ function stop(server) {
 const heading = (page) => page.$eval('h1', (h1) => h1.textContent);
 
 async function runsWorkedExample(page) {
-    const screen = () => page.evaluate(() => window.personalDetails.screen());
-    for (const [prompt, answer] of [['Input No. :', '7'], ['Input Your Name :', 'Ann'], ['Input Your Age :', '20'],
-        ['Input Your High :', '170'], ['Input Your Weight :', '60']]) {
-        await page.waitForFunction((text) => window.personalDetails.screen().trimEnd().endsWith(text), {}, prompt);
-        await page.keyboard.type(answer);
-        await page.keyboard.press('Enter');
+    for (const [prompt, keys] of workedExample) {
+        await waitForScreen(page, (text) => text.endsWith(prompt.trimEnd()), prompt);
+        await typeKeys(page, keys);
     }
-    await page.waitForFunction(() => window.personalDetails.ended !== null);
-    assert.equal(await page.evaluate(() => window.personalDetails.ended), 0);
-    assert.match(await screen(), /:Your Weight\. 60\.000000\n:--------------------$/);
+    assert.equal(await ended(page), 0);
+    assert.match(await screenOf(page), /:Your Weight\. 60\.000000\n:--------------------$/);
 }
 
-for (const { name, options } of [chromium, firefox]) {
-    describe(name, () => {
-        let browser;
-        before(async () => {
-            browser = await puppeteer.launch(options);
-        });
-        after(() => browser?.close());
-
-        it('installable; after the first visit it runs offline; a new release replaces the kept page', async (t) => {
-            let server = await host(0);
-            const { port } = server.address();
-            const url = `http://127.0.0.1:${port}/personal-details.html`;
-            const page = await browser.newPage();
-            try {
-                await page.goto(url);
-                await page.evaluate(() => navigator.serviceWorker.ready);
-                if (browser.protocol === 'cdp') {
-                    const cdp = await page.createCDPSession();
-                    const manifest = await cdp.send('Page.getAppManifest');
-                    assert.deepEqual(manifest.errors, [], 'the manifest');
-                    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
-                    await cdp.detach();
-                }
-
-                await stop(server);
-                const offline = await page.setOfflineMode(true).then(() => true, () => false);
-                await page.reload();
-                assert.equal(await heading(page), 'personal-details');
-                await runsWorkedExample(page);
-
-                await page.setOfflineMode(false).catch(() => {});
-                server = await host(port, 'release 2');
-                await page.reload();
-                assert.equal(await heading(page), 'personal-details release 2', 'the visit with the network');
-                await stop(server);
-                await page.setOfflineMode(true).catch(() => {});
-                await page.reload();
-                assert.equal(await heading(page), 'personal-details release 2', 'the next visit offline');
-                await runsWorkedExample(page);
-                if (!offline)
-                    t.diagnostic(`${name} cannot be set offline here: the server alone was stopped`);
-            } finally {
-                await stop(server).catch(() => {});
-                await page.close();
+inEachBrowser('', (name) => {
+    it('installable; after the first visit it runs offline; a new release replaces the kept page', async (t) => {
+        let server = await host(0);
+        const { port } = server.address();
+        const url = `http://127.0.0.1:${port}/personal-details.html`;
+        const page = await browser.newPage();
+        try {
+            await page.goto(url);
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            if (browser.protocol === 'cdp') {
+                const cdp = await page.createCDPSession();
+                const manifest = await cdp.send('Page.getAppManifest');
+                assert.deepEqual(manifest.errors, [], 'the manifest');
+                assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+                await cdp.detach();
             }
-        });
+
+            await stop(server);
+            const offline = await page.setOfflineMode(true).then(() => true, () => false);
+            await page.reload();
+            assert.equal(await heading(page), 'personal-details');
+            await runsWorkedExample(page);
+
+            await page.setOfflineMode(false).catch(() => {});
+            server = await host(port, 'release 2');
+            await page.reload();
+            assert.equal(await heading(page), 'personal-details release 2', 'the visit with the network');
+            await stop(server);
+            await page.setOfflineMode(true).catch(() => {});
+            await page.reload();
+            assert.equal(await heading(page), 'personal-details release 2', 'the next visit offline');
+            await runsWorkedExample(page);
+            if (!offline)
+                t.diagnostic(`${name} cannot be set offline here: the server alone was stopped`);
+        } finally {
+            await stop(server).catch(() => {});
+            await page.close();
+        }
     });
-}
+});

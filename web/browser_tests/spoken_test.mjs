@@ -5,15 +5,8 @@
 // "Loading" then); the same on the second run, after Run again.
 //   [PAGE=personal-details.html] node --test web/browser_tests/spoken_test.mjs
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { chromium, firefox } from '../browsers.mjs';
-
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`;
-const prompts = ['Input No. :', 'Input Your Name :', 'Input Your Age :', 'Input Your High :', 'Input Your Weight :'];
-const answers = ['7', 'Ann', '20', '170', '60'];
+import { it } from 'node:test';
+import { browser, ended, inEachBrowser, pagePath, typeKeys, workedExample } from './page_session.mjs';
 
 // Put on the page before its own script: a record of each focus on the
 // terminal's field, its name then and the document's state, and of each
@@ -31,38 +24,29 @@ function listen() {
     }).observe(document, { subtree: true, childList: true, characterData: true });
 }
 
-for (const { name, options } of [chromium, firefox]) {
-    describe(name, () => {
-        let browser;
-        before(async () => {
-            browser = await puppeteer.launch(options);
-        });
-        after(() => browser?.close());
-
-        it('each prompt said once, by the focus or the log, never while loading; then the report', async () => {
-            const page = await browser.newPage();
-            await page.evaluateOnNewDocument(listen);
-            await page.goto(`file://${pagePath}`);
-            for (const run of ['the first run', 'the run after Run again']) {
-                for (const [i, answer] of answers.entries()) {
-                    // the answer once its prompt is said, as a person hears it
-                    await page.waitForFunction((prompt) => {
-                        const last = window.heard.at(-1);
-                        return last && (last.focus ?? last.log) === prompt;
-                    }, { timeout: 5000 }, prompts[i]).catch(() => {});
-                    await page.keyboard.type(answer);
-                    await page.keyboard.press('Enter');
-                }
-                await page.waitForFunction(() => window.personalDetails.ended !== null);
-                const heard = await page.evaluate(() => window.heard.splice(0));
-                assert.deepEqual(heard.filter((said) => said.loading), [], `${run}: the focus moved while loading`);
-                const said = heard.map((one) => one.focus ?? one.log);
-                assert.deepEqual(said.slice(0, -1), prompts, `${run}: ${JSON.stringify(heard)}`);
-                assert.match(said.at(-1), /^-+Program By \. Ann: {2}No: 7-+\n-+Welocome everyone\.-+\nYour No\. 7\n.*\n:-+$/s,
-                    `${run}: the report`);
-                await page.click('#again');
+inEachBrowser('', () => {
+    it('each prompt said once, by the focus or the log, never while loading; then the report', async () => {
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument(listen);
+        await page.goto(`file://${pagePath}`);
+        for (const run of ['the first run', 'the run after Run again']) {
+            for (const [prompt, keys] of workedExample) {
+                // the answer once its prompt is said, as a person hears it
+                await page.waitForFunction((expected) => {
+                    const last = window.heard.at(-1);
+                    return last && (last.focus ?? last.log) === expected;
+                }, { timeout: 5000 }, prompt).catch(() => {});
+                await typeKeys(page, keys);
             }
-            await page.close();
-        });
+            assert.equal(await ended(page), 0);
+            const heard = await page.evaluate(() => window.heard.splice(0));
+            assert.deepEqual(heard.filter((said) => said.loading), [], `${run}: the focus moved while loading`);
+            const said = heard.map((one) => one.focus ?? one.log);
+            assert.deepEqual(said.slice(0, -1), workedExample.map(([prompt]) => prompt), `${run}: ${JSON.stringify(heard)}`);
+            assert.match(said.at(-1), /^-+Program By \. Ann: {2}No: 7-+\n-+Welocome everyone\.-+\nYour No\. 7\n.*\n:-+$/s,
+                `${run}: the report`);
+            await page.click('#again');
+        }
+        await page.close();
     });
-}
+});

@@ -12,24 +12,12 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { chromium, firefox } from '../browsers.mjs';
+import { after, it } from 'node:test';
+import { answerFrom, atPrompt, browser, ended, inEachBrowser, pagePath, sleep, typeKeys, workedExample } from './page_session.mjs';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`;
 const spacing = '* { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }\n'
     + 'p { margin-bottom: 2em !important; }\n';
 const zooms = [[1, 1280], [2, 640], [4, 320]];
-
-async function answered(page, answers) {
-    for (const answer of answers) {
-        await page.waitForFunction(() => / :$/.test(window.personalDetails.screen().trimEnd()));
-        await page.keyboard.type(answer);
-        await page.keyboard.press('Enter');
-    }
-}
 
 // What is lost: the page's sideways scroll, and each row of the terminal
 // whose text runs past the row or the screen that show it.
@@ -48,72 +36,66 @@ const lost = (page) => page.evaluate(() => {
     return sideways > 0 ? { sideways, cut, wide } : { sideways, cut };
 });
 
-for (const { name, options } of [chromium, firefox]) {
-    for (const spaced of [false, true]) {
-        describe(`${name}${spaced ? ', text spaced by a person\'s style sheet' : ''}`, () => {
-            let browser;
-            let profile;
-            before(async () => {
-                const launch = { ...options };
-                if (spaced && options.browser === 'firefox') {
-                    profile = mkdtempSync(join(tmpdir(), 'personal-details-profile-'));
-                    mkdirSync(join(profile, 'chrome'));
-                    writeFileSync(join(profile, 'chrome', 'userContent.css'), spacing);
-                    launch.userDataDir = profile;
-                    launch.extraPrefsFirefox = { 'toolkit.legacyUserProfileCustomizations.stylesheets': true };
-                }
-                browser = await puppeteer.launch(launch);
-            });
-            after(async () => {
-                await browser?.close();
-                if (profile)
-                    rmSync(profile, { recursive: true, force: true });
-            });
-            const opened = async (viewport) => {
-                const page = await browser.newPage();
-                await page.setViewport(viewport);
-                if (spaced && browser.protocol === 'cdp') {
-                    await page.evaluateOnNewDocument((css) => document.addEventListener('DOMContentLoaded', () => {
-                        const sheet = document.createElement('style');
-                        sheet.textContent = css;
-                        document.head.append(sheet);
-                    }), spacing);
-                }
-                await page.goto(`file://${pagePath}`);
-                return page;
-            };
+// Firefox's own style sheet for a person, in a profile of the test's own.
+const profiles = [];
+after(() => profiles.forEach((profile) => rmSync(profile, { recursive: true, force: true })));
+function spacedProfile(options) {
+    if (options.browser !== 'firefox')
+        return options;
+    const profile = mkdtempSync(join(tmpdir(), 'personal-details-profile-'));
+    profiles.push(profile);
+    mkdirSync(join(profile, 'chrome'));
+    writeFileSync(join(profile, 'chrome', 'userContent.css'), spacing);
+    return { ...options, userDataDir: profile,
+        extraPrefsFirefox: { 'toolkit.legacyUserProfileCustomizations.stylesheets': true } };
+}
 
-            for (const [ratio, width] of zooms) {
-                it(`at ${ratio * 100}%: no sideways scroll, every row of the report drawn to its end`, async () => {
-                    const page = await opened({ width, height: 800 / ratio, deviceScaleFactor: ratio });
-                    if (spaced) {
-                        assert.equal(await page.$eval('#keys', (keys) => getComputedStyle(keys).letterSpacing),
-                            `${0.12 * 16}px`, 'the spacing is on the page');
-                    }
-                    await answered(page, ['7', 'Ann', '20', '170', '60']);
-                    await page.waitForFunction(() => window.personalDetails.ended !== null);
-                    await new Promise((resolve) => setTimeout(resolve, 300)); // a refit's
-                    assert.deepEqual(await lost(page), { sideways: 0, cut: [] });
-                    await page.close();
-                });
+for (const spaced of [false, true]) {
+    inEachBrowser(spaced ? ', text spaced by a person\'s style sheet' : '', () => {
+        const opened = async (viewport) => {
+            const page = await browser.newPage();
+            await page.setViewport(viewport);
+            if (spaced && browser.protocol === 'cdp') {
+                await page.evaluateOnNewDocument((css) => document.addEventListener('DOMContentLoaded', () => {
+                    const sheet = document.createElement('style');
+                    sheet.textContent = css;
+                    document.head.append(sheet);
+                }), spacing);
             }
+            await page.goto(`file://${pagePath}`);
+            return page;
+        };
 
-            it('zoomed to 400% in the middle of an answer: no sideways scroll, the rest of the run drawn whole', async () => {
-                const page = await opened({ width: 1280, height: 800, deviceScaleFactor: 1 });
-                await answered(page, ['7']);
-                await page.waitForFunction(() => / :$/.test(window.personalDetails.screen().trimEnd()));
-                await page.keyboard.type('Annabelle');
-                await page.setViewport({ width: 320, height: 200, deviceScaleFactor: 4 });
-                await page.waitForFunction(() => window.personalDetails.terminal.cols < 48);
-                await new Promise((resolve) => setTimeout(resolve, 300));
-                assert.deepEqual(await lost(page), { sideways: 0, cut: [] }, 'in the middle of the answer');
-                await page.keyboard.press('Enter');
-                await answered(page, ['20', '170', '60']);
-                await page.waitForFunction(() => window.personalDetails.ended !== null);
-                await new Promise((resolve) => setTimeout(resolve, 300));
+        for (const [ratio, width] of zooms) {
+            it(`at ${ratio * 100}%: no sideways scroll, every row of the report drawn to its end`, async () => {
+                const page = await opened({ width, height: 800 / ratio, deviceScaleFactor: ratio });
+                if (spaced) {
+                    assert.equal(await page.$eval('#keys', (keys) => getComputedStyle(keys).letterSpacing),
+                        `${0.12 * 16}px`, 'the spacing is on the page');
+                }
+                await answerFrom(page, workedExample, 0);
+                assert.equal(await ended(page), 0);
+                await sleep(300); // a refit's
                 assert.deepEqual(await lost(page), { sideways: 0, cut: [] });
                 await page.close();
             });
+        }
+
+        it('zoomed to 400% in the middle of an answer: no sideways scroll, the rest of the run drawn whole', async () => {
+            const page = await opened({ width: 1280, height: 800, deviceScaleFactor: 1 });
+            await answerFrom(page, workedExample.slice(0, 1), 0);
+            await atPrompt(page, 'Input Your Name :');
+            await page.keyboard.type('Annabelle');
+            await page.setViewport({ width: 320, height: 200, deviceScaleFactor: 4 });
+            await page.waitForFunction(() => window.personalDetails.terminal.cols < 48);
+            await sleep(300);
+            assert.deepEqual(await lost(page), { sideways: 0, cut: [] }, 'in the middle of the answer');
+            await typeKeys(page, '\r');
+            await answerFrom(page, workedExample, 2);
+            assert.equal(await ended(page), 0);
+            await sleep(300);
+            assert.deepEqual(await lost(page), { sideways: 0, cut: [] });
+            await page.close();
         });
-    }
+    }, spaced ? spacedProfile : undefined);
 }
