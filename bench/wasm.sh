@@ -5,8 +5,10 @@
 # native program; and the page: its size, plain and gzipped, and the time
 # from its load to the first prompt in Chromium, their loads taking turns
 # with those of EARLIER_PAGE (the page as an earlier commit made it,
-# bench/page_at.sh), and a paste of 5 and 50 MB as one answer in Chromium
-# and Firefox (bench/paste.mjs).
+# bench/page_at.sh), a paste of 5 and 50 MB as one answer in Chromium
+# and Firefox (bench/paste.mjs), and what 600 runs in one page leave on its
+# heap, beside the earlier page's, their runs taking turns
+# (bench/many_runs.mjs).
 #   bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
 set -euo pipefail
 
@@ -54,6 +56,9 @@ mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "$page" "$earlier_page
 # And a long paste as one answer, in both browsers.
 mapfile -t paste < <(node "$here/paste.mjs" "$page")
 [[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
+# And the heap after many runs.
+mapfile -t heap < <(node "$here/many_runs.mjs" "$page" "$earlier_page")
+[[ ${#heap[@]} -eq 2 ]] || fail "the pages' heaps after many runs were not measured"
 
 echo "The .wasm under Node (src/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
@@ -68,3 +73,5 @@ echo
 echo "A paste as one answer on the page:"
 echo
 printf -- '- %s\n' "${paste[@]}"
+echo
+echo "The heap in Chromium after many runs in one page: ${heap[0]}, beside ${heap[1]} for ${earlier_page##*/}."

@@ -233,10 +233,20 @@ export function startPage(program) {
     }
     attachReportKeeping(keeping, () => report);
 
+    // The text field's own history, which holds every answer typed into it
+    // (Undo and Redo are the line's own), goes with the field from the
+    // page: the field is put back as it was, without it.
+    function forgetFieldHistory() {
+        const { parentElement, nextSibling } = input;
+        input.remove();
+        parentElement.insertBefore(input, nextSibling);
+    }
+
     again.addEventListener('click', () => {
         terminal.reset();
         pending.length = 0;
         discipline.clear();
+        forgetFieldHistory();
         showLine();
         for (const decoder of decoders)
             decoder.decode();
