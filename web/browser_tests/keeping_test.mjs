@@ -113,6 +113,13 @@ inEachBrowser('', (name) => {
             const page = await ranWorkedExample(way === 'touch' ? { width: 390, height: 844, hasTouch: true, isMobile: true } : null);
             await page.evaluate(() => navigator.clipboard.writeText('something else'));
             assert.equal(await kept(page), '');
+            if (way === 'touch') {
+                const boxes = await page.$$eval('#copy, #save', (controls) => controls.map((control) => {
+                    const { width, height } = control.getBoundingClientRect();
+                    return Math.min(width, height);
+                }));
+                assert.ok(boxes.every((side) => side >= 44), `controls to touch, ${boxes} px`);
+            }
             await use(page);
             await page.waitForFunction(() => document.getElementById('kept').textContent !== '');
             assert.equal(await kept(page), 'The report is copied.', way);
