@@ -364,6 +364,123 @@ cases.push({ label: 'the cursor on the first of two marks at a row\'s end', colu
     steps: ['abcdefgh\u0301\u0323ij', L, L, L, L], cursor: { row: 0, column: 10 }, lines: [],
     screen: ['P:abcdefgh\u0301\u0323', 'ij'] });
 
+// Edits of the field that change a line's first character, its last, a
+// whole word, or a character next to an emoji: each half of a character
+// that takes two units is kept with the other, whatever its value (U+1F400
+// and U+1F3FF end in U+DC00 and U+DFFF), where the field's caret is after
+// the edit and where a keyboard left it at the field's start.
+const rat = '\u{1f400}', tone = '\u{1f3ff}', grin = '\u{1f600}';
+cases.push(
+    { label: 'an edit of the field: a whole word corrected', steps: ['abc', { field: 'xyz' }, '#'], lines: [], screen: ['P:xyz#'] },
+    { label: 'an edit of the field: the first character changed, then the last', steps: ['abc', { field: 'xbc', caret: 1 }, '#',
+        { field: 'x#bz' }, '$'], lines: [], screen: ['P:x#bz$'] },
+    { label: 'an edit of the field: a character put into a word\'s middle, the line\'s start untouched',
+        steps: ['Jon Bo', Home, { field: 'John Bo', caret: 3 }, '#'], lines: [], screen: ['P:Joh#n Bo'] },
+    { label: 'an edit of the field: the second of two emoji changed', steps: [`${grin}${grin}`, { field: `${grin}\u{1f601}` }, '#'],
+        lines: [], screen: [`P:${grin}\u{1f601}#`] },
+    { label: 'an edit of the field: an emoji first changed, a letter after it', steps: [`${grin}x`, { field: `\u{1f601}x`, caret: 2 }, '#'],
+        lines: [], screen: ['P:\u{1f601}#x'] },
+    { label: 'an edit of the field: an emoji changed in its first half, the caret left at the field\'s start',
+        steps: [`${grin}x`, { field: '\u{1f200}x', caret: 0 }, '#'], lines: [], screen: ['P:\u{1f200}#x'] },
+);
+for (const emoji of [rat, tone, grin]) {
+    const name = `U+${emoji.codePointAt(0).toString(16).toUpperCase()}`;
+    cases.push(
+        { label: `an edit of the field: the letter after ${name} corrected`, steps: [`${emoji}ab`, { field: `${emoji}xb`, caret: 3 }, '#'],
+            lines: [], screen: [`P:${emoji}x#b`] },
+        { label: `an edit of the field: the letter before ${name} corrected`, steps: [`a${emoji}b`, { field: `x${emoji}b`, caret: 1 }, '#'],
+            lines: [], screen: [`P:x#${emoji}b`] },
+        { label: `an edit of the field: ${name} put in at the line's start`, steps: ['ab', Home, { field: `${emoji}ab`, caret: 2 }, '#'],
+            lines: [], screen: [`P:${emoji}#ab`] },
+    );
+}
+
+// Edits of the field the page makes: the person types `edit` into the
+// part of the line it is given (within 1000 characters of the cursor),
+// `back` units before its caret, over the `over` units that follow. (At a
+// width where the line fits the screen, for no motion goes above it.)
+const page = (edit, back, over = 0) => ({ edit, back, over });
+const emojis = grin.repeat(600);
+agreeing.push(
+    { label: 'a field edit 995 characters before the caret, on a line of 1100', columns: 171, steps: [long, page('#', 995), End, '$', Enter],
+        lines: [`${long.slice(0, 105)}#${long.slice(105)}$\n`], shows: `P:${long.slice(0, 105)}#${long.slice(105)}$\n` },
+    { label: 'a field edit 900 characters before the caret, the cursor 50 from the end', columns: 171, steps: [long, ...lefts(50), page('#', 900), End, '$', Enter],
+        lines: [`${long.slice(0, 150)}#${long.slice(150)}$\n`], shows: `P:${long.slice(0, 150)}#${long.slice(150)}$\n` },
+    { label: 'a field edit after the caret, on a line of 1100', columns: 171, steps: [long, ...lefts(50), page('#', -20), End, '$', Enter],
+        lines: [`${long.slice(0, 1070)}#${long.slice(1070)}$\n`], shows: `P:${long.slice(0, 1070)}#${long.slice(1070)}$\n` },
+    { label: 'a field edit among emoji, which take two units each', columns: 171, steps: [emojis, ...lefts(3), page('#', 990), End, '$', Enter],
+        lines: [`${grin.repeat(102)}#${grin.repeat(498)}$\n`], shows: `P:${grin.repeat(102)}#${grin.repeat(498)}$\n` },
+    { label: 'a field edit that replaces a word behind the caret', steps: ['teh cat', page('the', 7, 3), '#', Enter],
+        lines: ['the# cat\n'], shows: 'P:the# cat\n' },
+);
+
+// Lines past the 1024th character, at 79 columns where the 1025th fills a
+// row's last cell and at 64 where it does not: a mark after it, a wide
+// character, a tab or a control there, each typed on its own, then keys
+// among them.
+const letters1024 = 'abcdefghij'.repeat(103).slice(0, 1024);
+for (const columns of [79, 64]) {
+    for (const [after, kind] of [[['e', '\u0301'], 'a mark'], [['\u65e5'], 'a wide character'], [['\t'], 'a tab'],
+        [['\x01'], 'a control']]) {
+        const line = `${letters1024}${after.join('')}xyz`;
+        const hashed = `${line.slice(0, 1024)}#${line.slice(1024)}`;
+        agreeing.push({ label: `${kind} after the 1024th character at ${columns} columns, keys among them`, columns,
+            steps: [letters1024, ...after, 'xyz', ...lefts(3 + after.length), '#', End, '$', Enter],
+            lines: [`${hashed}$\n`], shows: `P:${hashed}$\n`.replace('\x01', '^A') });
+    }
+}
+
+// Pastes into a line: longer than 64 characters and not (pasted at once or
+// a character each), in its middle and at its end, with emoji, a line
+// break with the cursor inside the line, a control.
+const pasted = (count) => 'abcdefghijklmnopqrstuvwxyz'.repeat(3).slice(0, count);
+const grinning = `${grin}ab`.repeat(40);
+for (const count of [64, 65, 70]) {
+    agreeing.push(
+        { label: `a paste of ${count} letters into a line`, columns: 40, steps: ['xy', L, pasted(count), '#', Enter],
+            lines: [`x${pasted(count)}#y\n`], shows: `P:x${pasted(count)}#y\n` },
+        { label: `a paste of ${count} letters at a line's end, then Home`, columns: 40, steps: ['xy', pasted(count), Home, '#', Enter],
+            lines: [`#xy${pasted(count)}\n`], shows: `P:#xy${pasted(count)}\n` },
+    );
+}
+agreeing.push(
+    { label: 'a paste with emoji at a line\'s end', columns: 40, steps: ['xy', grinning, L, '#', Enter],
+        lines: [`xy${grinning.slice(0, -1)}#b\n`], shows: `P:xy${grinning.slice(0, -1)}#b\n` },
+    { label: 'a paste with emoji into a line', columns: 40, steps: ['xy', L, grinning, '#', Enter],
+        lines: [`x${grinning}#y\n`], shows: `P:x${grinning}#y\n` },
+    { label: 'a long paste with a control into a line', columns: 40, steps: ['xy', L, `${pasted(40)}\x01${pasted(40)}`, '#', Enter],
+        lines: [`x${pasted(40)}\x01${pasted(40)}#y\n`], shows: `P:x${pasted(40)}^A${pasted(40)}#y\n` },
+    { label: 'a long paste that starts with a mark, at a line\'s end', columns: 40, steps: ['xe', `\u0301${pasted(70)}`, L, '#', Enter],
+        lines: [`xe\u0301${pasted(69)}#${pasted(70).slice(-1)}\n`], shows: `P:xe\u0301${pasted(69)}#${pasted(70).slice(-1)}\n` },
+    { label: 'a paste of a line break with the cursor at the line\'s start', steps: ['Ann', Home, 'x\n', 'Bo', Home, '#', Enter],
+        lines: ['xAnn\n', '#Bo\n'], shows: 'P:xAnn\n#Bo\n' },
+    { label: 'a paste of lines with the cursor inside the line', steps: ['Ann', L, 'x\ny\nz', Home, '#', Enter],
+        lines: ['Anxn\n', 'y\n', '#z\n'], shows: 'P:Anxn\ny\n#z\n' },
+    { label: 'a paste of a line break after a mark first', steps: ['Ann', '\u0301x\n', 'Bo', Home, '#', Enter],
+        lines: ['Ann\u0301x\n', '#Bo\n'], shows: 'P:Ann\u0301x\n#Bo\n' },
+);
+
+// What a line leaves for the next: text sent through with its line break,
+// output that wraps the prompt's row, a line taller than the screen at a
+// new width with the cursor inside it.
+agreeing.push(
+    { label: 'text with its line break, then a line that fills its row, Home', columns: 10,
+        steps: ['Ann\n', 'abcdefghij', Home, '#', Enter], lines: ['Ann\n', '#abcdefghij\n'], shows: 'P:Ann\n#abcdefghij\n' },
+    { label: 'text with its line break, then a line that wraps, Home', columns: 10,
+        steps: ['Ann', 'x\n', 'abcdefghijkl', Home, '#', Enter], lines: ['Annx\n', '#abcdefghijkl\n'], shows: 'P:Annx\n#abcdefghijkl\n' },
+    { label: 'output that wraps the prompt\'s row, then Home', columns: 10,
+        steps: [{ output: '\nQuestion number:' }, 'ab', Home, '#', Enter], lines: ['#ab\n'], shows: 'P:\nQuestion number:#ab\n' },
+    { label: 'output that fills the prompt\'s row, a line that wraps, then Home', columns: 10,
+        steps: [{ output: '\nQuestion 1' }, { output: '2:' }, 'abcdefghijk', Home, '#', Enter],
+        lines: ['#abcdefghijk\n'], shows: 'P:\nQuestion 12:#abcdefghijk\n' },
+);
+cases.push(
+    { label: 'a line taller than the screen at a narrower width, the cursor inside it',
+        columns: 20, steps: [alphabet(16), ...lefts(45), { columns: 15 }, '#'], lines: [],
+        screen: [...rowsOf(`P:${alphabet(16)}`, 20).slice(0, 1).map((row) => row.slice(0, 15)),
+            ...rowsOf(`P:${alphabet(16).slice(0, 115)}#${alphabet(16).slice(115)}`, 15).slice(3)] },
+);
+
 // Every case from the screen's top and below one and two rows of output,
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
@@ -451,6 +568,16 @@ async function run({ columns = 20, above = '', steps, cursor: at }) {
             lines.push(...effects.lines);
             continue;
         }
+        if (step.edit !== undefined) {
+            const { text, caret, start } = discipline.field(1000);
+            const at = caret - step.back;
+            const edited = text.slice(0, at) + step.edit + text.slice(at + step.over);
+            const { from, to, text: put } = LineDiscipline.change(text, edited, at + step.edit.length);
+            const effects = discipline.replace(start + from, start + to, put);
+            await write(terminal, effects.echo);
+            lines.push(...effects.lines);
+            continue;
+        }
         if (step.again) {
             terminal.reset();
             discipline.clear();
@@ -505,10 +632,17 @@ describe('the line discipline', () => {
     });
 
     // A terminal of 4 rows that keeps 6 more: what it holds after a long
-    // paste is what it holds after the whole echo, however the line ends.
+    // paste is what it holds after the whole echo, however the line ends,
+    // and so after what is typed next; after a prompt below other output,
+    // after one that wraps its row, after text already typed and after a
+    // row filled.
     it('leaves out of a long echo only what scrolls out of the terminal', async () => {
-        const pastes = ['abcdefghij'.repeat(15), `${'abcdefghij'.repeat(15)}k\n`, 'a\u65e5\u{1f600}\tb\x01'.repeat(20),
-            `${'x'.repeat(195)}\n${'y'.repeat(3)}`];
+        const pastes = [['abcdefghij'.repeat(15)], [`${'abcdefghij'.repeat(15)}k\n`], ['a\u65e5\u{1f600}\tb\x01'.repeat(20)],
+            [`${'x'.repeat(195)}\n${'y'.repeat(3)}`], ['abcdefghij'.repeat(6), '\u00e9'.repeat(9)], ['\t'.repeat(120), '#'],
+            ['\u00e9'.repeat(100), '#'], ['ab', 'abcdefghij'.repeat(15), '#'], ['abcdefgh', 'abcdefghij'.repeat(15), '#'],
+            ['abcdefgh', '\u00e9'.repeat(100), '#'], ['\u{1f600}'.repeat(60), '#'], ['a\u{1f600}'.repeat(40), '#'],
+            ['x', `${'\u00e9'.repeat(100)}\n`, '#']];
+        const prompts = ['Q:\nP:', 'a\nb\nc\nd\ne\nQ:\nP:', 'Q:\nQuestion 12:'];
         const held = (terminal) => {
             const buffer = terminal.buffer.active;
             const rows = [];
@@ -516,23 +650,30 @@ describe('the line discipline', () => {
                 rows.push(buffer.getLine(i).translateToString(true));
             return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
         };
-        for (const paste of pastes) {
-            const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
-            const [kept, whole] = [new Terminal(options), new Terminal(options)];
-            for (const terminal of [kept, whole]) {
-                terminal.unicode.register(LineDiscipline.unicodeVersion);
-                terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+        for (const prompt of prompts) {
+            for (const steps of pastes) {
+                const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
+                const [kept, whole] = [new Terminal(options), new Terminal(options)];
+                for (const terminal of [kept, whole]) {
+                    terminal.unicode.register(LineDiscipline.unicodeVersion);
+                    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+                }
+                const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
+                await write(kept, short.output(prompt));
+                await write(whole, long.output(prompt));
+                const echoes = [0, 0];
+                for (const [step, paste] of [...steps, '#'].entries()) {
+                    const where = JSON.stringify({ prompt, steps, step });
+                    for (const [index, [terminal, discipline]] of [[kept, short], [whole, long]].entries()) {
+                        const { echo } = discipline.text(paste);
+                        echoes[index] += echo.length;
+                        await write(terminal, echo);
+                    }
+                    assert.deepEqual(held(kept), held(whole), where);
+                }
+                if (steps.some((paste) => paste.replace(/\t/g, '').length > 100))
+                    assert.ok(echoes[0] < echoes[1], `nothing was left out: ${JSON.stringify({ prompt, steps })}`);
             }
-            const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
-            const echoes = [];
-            for (const [terminal, discipline] of [[kept, short], [whole, long]]) {
-                await write(terminal, discipline.output('Q:\nP:'));
-                echoes.push(discipline.text(paste).echo);
-                await write(terminal, echoes.at(-1));
-                await write(terminal, discipline.text('#').echo);
-            }
-            assert.deepEqual(held(kept), held(whole), JSON.stringify(paste));
-            assert.ok(echoes[0].length < echoes[1].length, 'nothing was left out');
         }
     });
 
