@@ -189,14 +189,23 @@ tokens.forEach((token, k) => {
     }
 });
 
+// A fault as its line reads with it; a statement removed as it was.
+function kind({ kind, start, end, text }) {
+    if (kind === 'statement removed')
+        return `${kind}: ${source.slice(start, end).split('\n')[0]}`;
+    const lineStart = source.lastIndexOf('\n', start - 1) + 1;
+    const lineEnd = source.indexOf('\n', end);
+    return `${kind}: ${(source.slice(lineStart, start) + text + source.slice(end, lineEnd)).trim()}`;
+}
 if (list) {
-    for (const { line, kind, start, end, text } of mutants)
-        console.log(`${line}: ${kind}: ${source.slice(start, end)} -> ${text}`);
+    for (const mutant of mutants)
+        console.log(`${unit}:${mutant.line}: ${kind(mutant)}`);
     process.exit(0);
 }
 
 // Runs the tests against `text` as the unit in `folder`: 'caught' when a
 // test fails or they outlast `timeout`, 'passed' when all pass.
+const children = new Set();
 function run(folder, text, timeout) {
     writeFileSync(join(folder, 'web', basename(unit)), text);
     return new Promise((done) => {
@@ -205,7 +214,9 @@ function run(folder, text, timeout) {
         const timer = setTimeout(() => {
             process.kill(-child.pid, 'SIGKILL');
         }, timeout);
+        children.add(child);
         child.on('exit', (code, signal) => {
+            children.delete(child);
             clearTimeout(timer);
             done(signal ? 'hung' : code === 0 ? 'passed' : 'caught');
         });
@@ -228,8 +239,18 @@ const folders = Array.from({ length: jobs }, () => {
 `);
     return folder;
 });
+// Stopped, it stops the tests it runs and takes its copies away.
+for (const signal of ['SIGINT', 'SIGTERM']) {
+    process.on(signal, () => {
+        for (const child of children)
+            process.kill(-child.pid, 'SIGKILL');
+        for (const folder of folders)
+            rmSync(folder, { recursive: true, force: true });
+        process.exit(1);
+    });
+}
 try {
-    let started = performance.now();
+    const started = performance.now();
     if (await run(folders[0], source, 600_000) !== 'passed') {
         console.error(`${unit}: its tests fail without a fault`);
         process.exit(1);
@@ -242,16 +263,14 @@ try {
             const index = next++;
             const { start, end, text } = mutants[index];
             results[index] = await run(folder, source.slice(0, start) + text + source.slice(end), timeout);
+            process.stderr.write(`\r${results.filter(Boolean).length} of ${mutants.length}`);
         }
     }));
+    process.stderr.write('\n');
     const survivors = mutants.filter((_, index) => results[index] === 'passed');
     const hung = results.filter((result) => result === 'hung').length;
-    for (const { line, kind, start, end, text } of survivors) {
-        const lineStart = source.lastIndexOf('\n', start - 1) + 1;
-        const lineEnd = source.indexOf('\n', end);
-        const mutated = (source.slice(lineStart, start) + text + source.slice(end, lineEnd)).trim();
-        console.log(`${unit}:${line}: ${kind}: ${mutated}`);
-    }
+    for (const mutant of survivors)
+        console.log(`${unit}:${mutant.line}: ${kind(mutant)}`);
     const caught = mutants.length - survivors.length;
     console.log(`${unit}: ${caught} of ${mutants.length} faults caught (${hung} by a hang), ${(100 * caught / mutants.length).toFixed(1)}%`);
 } finally {

@@ -486,6 +486,9 @@ cases.push(
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
 
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
+// What was written is on the screen, which a new width, a reset and a look
+// at the screen wait for; the writes before go in order, unawaited.
+const drawn = (terminal) => write(terminal, '');
 
 // The terminal leaves the line being typed as it is at a new width, as the
 // page's does: the line discipline draws it again.
@@ -551,20 +554,21 @@ async function run({ columns = 20, above = '', steps, cursor: at }) {
     const discipline = LineDiscipline.create(columns);
     const lines = [];
     let interrupt = false;
-    await write(terminal, discipline.output(`${above}P:`));
+    terminal.write(discipline.output(`${above}P:`));
     for (const step of steps) {
         if (interrupt)
             break; // the page stops the program, and with it the line discipline
         if (step.columns) {
+            await drawn(terminal);
             terminal.resize(step.columns, 8);
-            await write(terminal, discipline.resize(step.columns, terminal.buffer.active.cursorY));
+            terminal.write(discipline.resize(step.columns, terminal.buffer.active.cursorY));
             continue;
         }
         if (step.field !== undefined) {
             const { from, to, text } = LineDiscipline.change(discipline.field().text, step.field,
                 step.caret ?? step.field.length);
             const effects = discipline.replace(from, to, text);
-            await write(terminal, effects.echo);
+            terminal.write(effects.echo);
             lines.push(...effects.lines);
             continue;
         }
@@ -574,25 +578,27 @@ async function run({ columns = 20, above = '', steps, cursor: at }) {
             const edited = text.slice(0, at) + step.edit + text.slice(at + step.over);
             const { from, to, text: put } = LineDiscipline.change(text, edited, at + step.edit.length);
             const effects = discipline.replace(start + from, start + to, put);
-            await write(terminal, effects.echo);
+            terminal.write(effects.echo);
             lines.push(...effects.lines);
             continue;
         }
         if (step.again) {
+            await drawn(terminal);
             terminal.reset();
             discipline.clear();
-            await write(terminal, discipline.output(`${above}P:`));
+            terminal.write(discipline.output(`${above}P:`));
             continue;
         }
         if (step.output !== undefined) {
-            await write(terminal, discipline.output(step.output));
+            terminal.write(discipline.output(step.output));
             continue;
         }
         const effects = step.key ? discipline.key(step.key) : discipline.text(step);
-        await write(terminal, effects.echo);
+        terminal.write(effects.echo);
         lines.push(...effects.lines);
         interrupt = effects.interrupt;
     }
+    await drawn(terminal);
     const { cursor, expected } = cursorOf(terminal, steps);
     assert.deepEqual(cursor, expected, 'the cursor after the mark typed last');
     if (at)
