@@ -17,7 +17,8 @@ const Enter = { key: 'Enter' }, Backspace = { key: 'Backspace' }, Delete = { key
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
-// Run again ({ again: true }), or what a text field holding the line holds
+// Run again ({ again: true }; with prompt: false, what follows comes before
+// the program's first output), or what a text field holding the line holds
 // after an edit ({ field: '...', caret }, the caret at its end unless given).
 const alphabet = (times) => 'abcdefghij'.repeat(times);
 // Text of narrow characters as rows of a width.
@@ -133,6 +134,9 @@ const cases = [
     { label: 'the cursor on a character at a row\'s start is shown there',
         columns: 10, steps: ['abcdefghij', L, L], cursor: { row: 1, column: 0 },
         lines: [], screen: ['P:abcdefgh', 'ij'] },
+    { label: 'the cursor on a character at a row\'s start after an edit, of a line of three rows',
+        columns: 10, steps: ['abcdefghxijklmnopqrst', ...Array(12).fill(L), Backspace], cursor: { row: 1, column: 0 },
+        lines: [], screen: ['P:abcdefgh', 'ijklmnopqr', 'st'] },
     { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
         columns: 10, steps: ['abcdefgh\u0301', L], lines: [], screen: ['P:abcdefgh\u0301'] },
     { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
@@ -468,6 +472,9 @@ agreeing.push(
         steps: ['Ann\n', 'abcdefghij', Home, '#', Enter], lines: ['Ann\n', '#abcdefghij\n'], shows: 'P:Ann\n#abcdefghij\n' },
     { label: 'text with its line break, then a line that wraps, Home', columns: 10,
         steps: ['Ann', 'x\n', 'abcdefghijkl', Home, '#', Enter], lines: ['Annx\n', '#abcdefghijkl\n'], shows: 'P:Annx\n#abcdefghijkl\n' },
+    { label: 'a mark first, then a control, typed where they end a row', columns: 10,
+        steps: ['abcdef', '\u0301\x01', Home, '#', End, '$', Enter],
+        lines: ['#abcdef\u0301\x01$\n'], shows: 'P:#abcdef\u0301^A$\n' },
     { label: 'output that wraps the prompt\'s row, then Home', columns: 10,
         steps: [{ output: '\nQuestion number:' }, 'ab', Home, '#', Enter], lines: ['#ab\n'], shows: 'P:\nQuestion number:#ab\n' },
     { label: 'output that fills the prompt\'s row, a line that wraps, then Home', columns: 10,
@@ -586,7 +593,8 @@ async function run({ columns = 20, above = '', steps, cursor: at }) {
             await drawn(terminal);
             terminal.reset();
             discipline.clear();
-            terminal.write(discipline.output(`${above}P:`));
+            if (step.prompt !== false)
+                terminal.write(discipline.output(`${above}P:`));
             continue;
         }
         if (step.output !== undefined) {
@@ -623,6 +631,15 @@ describe('the line discipline', () => {
         }
     }
 
+    // The page runs the program again at once, but its first output comes
+    // later: a line pasted and edited before it.
+    it('Run again after a long line, another typed before the prompt shows', async () => {
+        const hashed = `${long.slice(0, -1)}#${long.slice(-1)}`;
+        const steps = [long, L, { again: true, prompt: false }, long, L, '#', { output: 'P:' }, Enter];
+        assert.deepEqual(await run({ columns: 170, steps }),
+            { lines: [`${hashed}\n`], interrupt: false, screen: await shownFor(170, `${hashed}P:${hashed}\n`) });
+    });
+
     // As a terminal's wcwidth gives them.
     it('gives each character the cells a terminal gives it', () => {
         const widths = [['a', 1], ['\u00e9', 1], ['\u0301', 0], ['\u200b', 0], ['\u3000', 2], ['\u3001', 2],
@@ -647,7 +664,7 @@ describe('the line discipline', () => {
             [`${'x'.repeat(195)}\n${'y'.repeat(3)}`], ['abcdefghij'.repeat(6), '\u00e9'.repeat(9)], ['\t'.repeat(120), '#'],
             ['\u00e9'.repeat(100), '#'], ['ab', 'abcdefghij'.repeat(15), '#'], ['abcdefgh', 'abcdefghij'.repeat(15), '#'],
             ['abcdefgh', '\u00e9'.repeat(100), '#'], ['\u{1f600}'.repeat(60), '#'], ['a\u{1f600}'.repeat(40), '#'],
-            ['x', `${'\u00e9'.repeat(100)}\n`, '#']];
+            ['x', `${'\u00e9'.repeat(100)}\n`, '#'], ['abcdefghij'.repeat(4), '\u00e9'.repeat(50), '#']];
         const prompts = ['Q:\nP:', 'a\nb\nc\nd\ne\nQ:\nP:', 'Q:\nQuestion 12:'];
         const held = (terminal) => {
             const buffer = terminal.buffer.active;
