@@ -1,15 +1,15 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web lint clean
+.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web test-web-units lint clean
 
 # The platform that `build`, `run`, `test`, `standalone` and `package` are
 # for: a row of platforms.txt, native (this machine) by default. The others
 # run on this machine's processor only under qemu-user or wine.
 TARGET ?= native
-targets := $(shell dist/platforms.sh targets)
+targets := $(shell ./platforms.sh targets)
 ifeq ($(filter $(TARGET),$(targets)),)
 $(error TARGET=$(TARGET): choose one of $(targets))
 endif
-fact = $(shell dist/platforms.sh $(TARGET) $(1))
+fact = $(shell ./platforms.sh $(TARGET) $(1))
 system := $(call fact,system)
 
 # Each kind of build (a preset) goes to build/KIND for this machine and to
@@ -61,7 +61,7 @@ ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 ifeq ($(system),wasi)
 runs_dir := $(TEST_DIR)-program
 configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
-	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs
+	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/src/wasi-run.mjs
 else
 runs_dir := $(TEST_DIR)
 configure_runs = $(call configure,dev,$(runs_dir))
@@ -81,9 +81,9 @@ ifeq ($(system),wasi)
 	$(MAKE) --no-print-directory build
 	wasm-opt $(asyncify) -g build/release-wasi/personal-details.names.wasm -o $(TEST_DIR)/asyncify.names.wasm
 	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
-		node --test tests/wasm_scan_test.mjs
+		node --test tests/unit/wasm_scan_test.mjs
 	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=$(TEST_DIR)/asyncify.names.wasm \
-		node --test tests/wasm_scan_test.mjs
+		node --test tests/unit/wasm_scan_test.mjs
 endif
 else
 # The tests of the build that run the program: the build is made first if
@@ -98,7 +98,7 @@ endif
 # The quick loop of development: the native suite, the WASI suite, the
 # page's Node tests and lint, side by side; .ci/run runs everything.
 check: node_modules
-	tests/checks.sh quick
+	tests/jobs/checks.sh quick
 
 # The program as the archives ship it: statically linked, stripped.
 standalone:
@@ -127,7 +127,7 @@ fuzz:
 lint: node_modules
 	$(MAKE) --no-print-directory dev-configure
 	$(MAKE) --no-print-directory dev-configure TARGET=windows
-	tests/lint.sh
+	tests/lint/lint.sh
 
 PREFIX ?= /usr/local
 
@@ -167,7 +167,8 @@ asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
 
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),
-# the terminal and its style.
+# and the page's script, which esbuild bundles from web/page_main.js with
+# the terminal, and the terminal's style.
 node_modules: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	touch node_modules
@@ -182,7 +183,14 @@ web: node_modules
 # The page in headless Chromium and Firefox, against the native program in
 # tmux.
 test-web: web build
-	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs
+	node --test --test-concurrency=1 $(web_units) web/page_test.mjs
+
+# The page's units that know nothing of the browser, each tested under Node
+# by the test beside it; NODE may be another Node, such as one in a root.
+web_units = $(filter-out web/page_test.mjs,$(wildcard web/*_test.mjs))
+NODE ?= node
+test-web-units:
+	$(NODE) --test $(web_units)
 
 # build/dist/: an archive for each platform, the source's, the Debian
 # packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.
@@ -199,14 +207,18 @@ clean:
 	rm -rf build
 
 BENCH_SIZE ?= 1G
+page_before_bundling := fe8f181
 
 # The release build and, beside it, the archives' statically linked one;
-# then the .wasm under Node, and the page; then long answers against their
+# then the .wasm under Node, and the page, beside the page as it was made
+# before esbuild bundled its script; then long answers against their
 # floors, with a build that scans with SSE2 alone beside the release.
 bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
+	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
+		build/web/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
 	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
-		build/web/personal-details.html
+		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
 	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \

@@ -12,8 +12,8 @@ if [ "$kind" = web ]; then
 elif [ "$kind" = npm ]; then
     platform="Node.js 18 or later"
 else
-    platform=$("$here/platforms.sh" "$kind" platform)
-    system=$("$here/platforms.sh" "$kind" system)
+    platform=$("$here/../platforms.sh" "$kind" platform)
+    system=$("$here/../platforms.sh" "$kind" system)
 fi
 
 cat <<EOF

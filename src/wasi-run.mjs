@@ -3,7 +3,7 @@
 // standard input, output and error, its arguments and no environment, and
 // no file or directory at all. Its exit status is Node's. A program that
 // can't be started is told in one line on standard error, with status 2.
-//   cmake/wasi-run.mjs PROGRAM.wasm [ARGUMENT...]
+//   src/wasi-run.mjs PROGRAM.wasm [ARGUMENT...]
 // The npm package's command imports `runWasi` with its own .wasm.
 import { readFile } from 'node:fs/promises';
 import { realpathSync } from 'node:fs';

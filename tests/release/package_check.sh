@@ -11,9 +11,9 @@
 # another umask, gives the same bytes. With CI=true it also installs the
 # native .deb with dpkg and removes it again. Each processor's package is
 # built in a folder of its own, so that several checks may run at once.
-#   tests/package_check.sh [TARGET...]
+#   tests/release/package_check.sh [TARGET...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 targets=("${@:-native}")
 
 fail() {
@@ -42,13 +42,13 @@ report=$(printf %s "$worked_example" | build/release/personal-details)
 version=$(dpkg-parsechangelog -S Version)
 debs=()
 for target in "${targets[@]}"; do
-    arch=$(dist/platforms.sh "$target" debian) || fail "no TARGET=$target in platforms.txt"
+    arch=$(./platforms.sh "$target" debian) || fail "no TARGET=$target in platforms.txt"
     [ "$arch" != - ] || fail "no package for TARGET=$target: Debian has no architecture for it"
     emulator=()
     if [ "$target" = native ]; then
         arch=$(dpkg --print-architecture)
     else
-        read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
+        read -ra emulator <<<"$(./platforms.sh emulator "$target")"
     fi
     make package TARGET="$target" >"$work/package-$arch.log" 2>&1 ||
         fail "make package TARGET=$target did not succeed; its log ends:

@@ -7,10 +7,11 @@
 #   purges it, and finds nothing left behind;
 # - npm: in a root with Debian's own nodejs (18) and npm, the npm package
 #   installed globally from its file, offline, gives the worked example's
-#   report, and the suite's runs of the program pass against it;
+#   report, and the suite's runs of the program pass against it; and the
+#   page's unit tests pass under that Node;
 # - apt: the apt repository of `make repository`, signed with a key made
 #   for the test in a gpg home of its own, and served on 127.0.0.1 by a
-#   server of the test's own (tests/repository_server.mjs), as the only
+#   server of the test's own (tests/release/repository_server.mjs), as the only
 #   source of a root: in the amd64 root and the i386 root, the key in
 #   /usr/share/keyrings, the source with signed-by, the package installed
 #   by apt and giving the worked example's report; then the next version,
@@ -31,9 +32,9 @@
 # Uses the packages, the npm package and the release in build/, and makes
 # them first if they are missing. Needs root, as chroot and piuparts do.
 # With no part named, it checks every part.
-#   tests/debian_root_check.sh [native|i686|npm|apt...]
+#   tests/release/debian_root_check.sh [native|i686|npm|apt...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 fail() {
     echo "Debian root check failed: $*" >&2
@@ -50,11 +51,11 @@ suite=bookworm
 version=$(dpkg-parsechangelog -S Version)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/personal-details
 mkdir -p "$cache"
-# The test's web server (tests/repository_server.mjs) for the folder
+# The test's web server (tests/release/repository_server.mjs) for the folder
 # $work/served, on $port; on a free port, the first time.
 start_server() { # [STOP_AFTER]: the bytes of a .deb it sends before it stops
     rm -f "$work/port"
-    node tests/repository_server.mjs "$work/served" "${port:-0}" ${1:+"$1"} >"$work/port" 2>"$work/server.log" &
+    node tests/release/repository_server.mjs "$work/served" "${port:-0}" ${1:+"$1"} >"$work/port" 2>"$work/server.log" &
     server=$!
     until [ -s "$work/port" ]; do
         kill -0 "$server" 2>/dev/null || fail "the repository's server did not start: $(cat "$work/server.log")"
@@ -114,7 +115,7 @@ chmod +x "$scripts/post_install_worked_example"
 
 piuparts_passes() { # TARGET
     local target=$1 arch deb root
-    arch=$(dist/platforms.sh "$target" debian)
+    arch=$(./platforms.sh "$target" debian)
     deb=build/personal-details_${version}_$arch.deb
     [ -f "$deb" ] || make package TARGET="$target" >"$work/package.log" 2>&1 ||
         fail "make package TARGET=$target did not succeed: $(tail -n 20 "$work/package.log")"
@@ -124,6 +125,21 @@ piuparts_passes() { # TARGET
         fail "piuparts fails for $deb; its log ends: $(grep -E 'ERROR|FAIL' "$work/piuparts.log" | tail -n 20)"
     grep -q 'post_install_worked_example' "$work/piuparts.log" ||
         fail "piuparts did not run the worked example for $deb"
+}
+
+# The page's unit tests (`make test-web-units`) under ROOT's Node, in a
+# copy of web/ with the packages they import.
+web_units_pass() { # ROOT
+    local root=$1 node=$work/node-in-root
+    mkdir -p "$root/tmp/page/node_modules/@xterm"
+    cp -r package.json web "$root/tmp/page/"
+    cp -r node_modules/get-east-asian-width "$root/tmp/page/node_modules/"
+    cp -r node_modules/@xterm/headless "$root/tmp/page/node_modules/@xterm/"
+    printf '#!/bin/sh\nexec chroot %q env -i -C /tmp/page PATH=/usr/bin:/bin node "$@"\n' "$root" >"$node"
+    chmod +x "$node"
+    make test-web-units NODE="$node" >"$work/web-units.log" 2>&1 ||
+        fail "the page's unit tests fail under Debian's Node $node_version; their log ends:
+$(tail -n 30 "$work/web-units.log")"
 }
 
 npm_package_passes() {
@@ -136,6 +152,7 @@ npm_package_passes() {
     tar -xzf "$root" -C "$node_root"
     node_version=$(chroot "$node_root" node --version)
     [[ $node_version == v18.* ]] || fail "Debian's nodejs is $node_version, not 18"
+    web_units_pass "$node_root"
     cp "$npm_package" "$node_root/tmp/"
     chroot "$node_root" npm install --global --offline --no-audit --no-fund "/tmp/${npm_package##*/}" \
         >"$work/npm.log" 2>&1 || fail "npm install --global fails in the root: $(cat "$work/npm.log")"
@@ -270,7 +287,7 @@ apt_repository_passes() {
         command -v "${tool%%:*}" >/dev/null ||
             fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
     done
-    mapfile -t packages < <(dist/platforms.sh packages "$version")
+    mapfile -t packages < <(./platforms.sh packages "$version")
     for package in "${packages[@]}"; do
         [ -f "build/dist/$package" ] || make dist >"$work/dist.log" 2>&1 ||
             fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
@@ -435,11 +452,11 @@ for part in "${parts[@]}"; do
     case $part in
     native | i686)
         piuparts_passes "$part"
-        passed+=("piuparts for $(dist/platforms.sh "$part" debian)")
+        passed+=("piuparts for $(./platforms.sh "$part" debian)")
         ;;
     npm)
         npm_package_passes
-        passed+=("the npm package under Debian's Node $node_version")
+        passed+=("the npm package and the page's unit tests under Debian's Node $node_version")
         ;;
     apt)
         apt_repository_passes
