@@ -4,8 +4,10 @@
 // swapped, + and - swapped, the condition of an if or a while negated, a
 // statement that starts a line removed), and the unit's tests run against
 // it in a copy of web/. A fault is caught when a test fails, or when they
-// hang. Prints the score and the faults that went through.
-//   node tests/mutation_score.mjs [--jobs N] [--list] UNIT TESTS...
+// hang. Prints the score and the faults that went through. The tests are
+// files of web/, run one after another, and --lines keeps the faults to
+// those lines of the unit.
+//   node tests/mutation_score.mjs [--jobs N] [--list] [--lines FROM-TO] UNIT TESTS...
 //   node tests/mutation_score.mjs web/line_discipline.js web/line_discipline_test.mjs
 import { spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -23,9 +25,14 @@ if (args[0] === '--list') {
     list = true;
     args.shift();
 }
+let lines = [1, Infinity];
+if (args[0] === '--lines') {
+    lines = args[1].split('-').map(Number);
+    args.splice(0, 2);
+}
 const [unit, ...testFiles] = args;
 if (!unit || testFiles.length === 0) {
-    console.error('usage: node tests/mutation_score.mjs [--jobs N] UNIT TESTS...');
+    console.error('usage: node tests/mutation_score.mjs [--jobs N] [--list] [--lines FROM-TO] UNIT TESTS...');
     process.exit(2);
 }
 const source = readFileSync(unit, 'utf8');
@@ -151,10 +158,14 @@ const endsValue = (token) => token && (['number', 'name', 'string', 'regex'].inc
 
 // Each fault: the text from `start` to `end` replaced by `text`.
 const mutants = [];
-const add = (start, end, text, kind) => mutants.push({ start, end, text, kind, line: source.slice(0, start).split('\n').length });
+function add(start, end, text, kind) {
+    const line = source.slice(0, start).split('\n').length;
+    if (line >= lines[0] && line <= lines[1])
+        mutants.push({ start, end, text, kind, line });
+}
 const swaps = { '<': '<=', '<=': '<', '>': '>=', '>=': '>', '===': '!==', '!==': '===', '==': '!=', '!=': '==',
     '&&': '||', '||': '&&', '+=': '-=', '-=': '+=', '++': '--', '--': '++' };
-const statementStarts = new Set(['if', 'for', 'while', 'function', 'else', 'do', 'switch', 'try', 'case', 'default']);
+const statementStarts = new Set(['if', 'for', 'while', 'function', 'else', 'do', 'switch', 'try', 'case', 'default', 'export']);
 tokens.forEach((token, k) => {
     const { value, start, end } = token;
     if (token.type === 'number' && /^(0x[0-9a-f]+|[0-9]+)$/i.test(value)) {
@@ -206,10 +217,10 @@ if (list) {
 // Runs the tests against `text` as the unit in `folder`: 'caught' when a
 // test fails or they outlast `timeout`, 'passed' when all pass.
 const children = new Set();
-function run(folder, text, timeout) {
-    writeFileSync(join(folder, 'web', basename(unit)), text);
+// Runs one test file in `folder`, for at most `timeout` ms.
+function runFile(folder, file, timeout) {
     return new Promise((done) => {
-        const child = spawn(process.execPath, ['--test-reporter', join(folder, 'bail.mjs'), ...testFiles.map((f) => join(folder, 'web', basename(f)))],
+        const child = spawn(process.execPath, ['--test-reporter', join(folder, 'bail.mjs'), join(folder, 'web', basename(file))],
             { cwd: folder, stdio: 'ignore', detached: true });
         const timer = setTimeout(() => {
             process.kill(-child.pid, 'SIGKILL');
@@ -221,6 +232,16 @@ function run(folder, text, timeout) {
             done(signal ? 'hung' : code === 0 ? 'passed' : 'caught');
         });
     });
+}
+async function run(folder, text, timeout) {
+    writeFileSync(join(folder, 'web', basename(unit)), text);
+    const deadline = Date.now() + timeout;
+    for (const file of testFiles) {
+        const result = await runFile(folder, file, Math.max(0, deadline - Date.now()));
+        if (result !== 'passed')
+            return result;
+    }
+    return 'passed';
 }
 
 // A copy of web/ for each job, with the project's node_modules beside it,

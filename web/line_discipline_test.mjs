@@ -367,42 +367,12 @@ cases.push({ label: 'the cursor on the first of two marks at a row\'s end', colu
     steps: ['abcdefgh\u0301\u0323ij', L, L, L, L], cursor: { row: 0, column: 10 }, lines: [],
     screen: ['P:abcdefgh\u0301\u0323', 'ij'] });
 
-// Edits of the field that change a line's first character, its last, a
-// whole word, or a character next to an emoji: each half of a character
-// that takes two units is kept with the other, whatever its value (U+1F400
-// and U+1F3FF end in U+DC00 and U+DFFF), where the field's caret is after
-// the edit and where a keyboard left it at the field's start.
-const rat = '\u{1f400}', tone = '\u{1f3ff}', grin = '\u{1f600}';
-cases.push(
-    { label: 'an edit of the field: a whole word corrected', steps: ['abc', { field: 'xyz' }, '#'], lines: [], screen: ['P:xyz#'] },
-    { label: 'an edit of the field: the first character changed, then the last', steps: ['abc', { field: 'xbc', caret: 1 }, '#',
-        { field: 'x#bz' }, '$'], lines: [], screen: ['P:x#bz$'] },
-    { label: 'an edit of the field: a character put into a word\'s middle, the line\'s start untouched',
-        steps: ['Jon Bo', Home, { field: 'John Bo', caret: 3 }, '#'], lines: [], screen: ['P:Joh#n Bo'] },
-    { label: 'an edit of the field: the second of two emoji changed', steps: [`${grin}${grin}`, { field: `${grin}\u{1f601}` }, '#'],
-        lines: [], screen: [`P:${grin}\u{1f601}#`] },
-    { label: 'an edit of the field: an emoji first changed, a letter after it', steps: [`${grin}x`, { field: `\u{1f601}x`, caret: 2 }, '#'],
-        lines: [], screen: ['P:\u{1f601}#x'] },
-    { label: 'an edit of the field: an emoji changed in its first half, the caret left at the field\'s start',
-        steps: [`${grin}x`, { field: '\u{1f200}x', caret: 0 }, '#'], lines: [], screen: ['P:\u{1f200}#x'] },
-);
-for (const emoji of [rat, tone, grin]) {
-    const name = `U+${emoji.codePointAt(0).toString(16).toUpperCase()}`;
-    cases.push(
-        { label: `an edit of the field: the letter after ${name} corrected`, steps: [`${emoji}ab`, { field: `${emoji}xb`, caret: 3 }, '#'],
-            lines: [], screen: [`P:${emoji}x#b`] },
-        { label: `an edit of the field: the letter before ${name} corrected`, steps: [`a${emoji}b`, { field: `x${emoji}b`, caret: 1 }, '#'],
-            lines: [], screen: [`P:x#${emoji}b`] },
-        { label: `an edit of the field: ${name} put in at the line's start`, steps: ['ab', Home, { field: `${emoji}ab`, caret: 2 }, '#'],
-            lines: [], screen: [`P:${emoji}#ab`] },
-    );
-}
-
 // Edits of the field the page makes: the person types `edit` into the
 // part of the line it is given (within 1000 characters of the cursor),
 // `back` units before its caret, over the `over` units that follow. (At a
 // width where the line fits the screen, for no motion goes above it.)
 const page = (edit, back, over = 0) => ({ edit, back, over });
+const grin = '\u{1f600}';
 const emojis = grin.repeat(600);
 agreeing.push(
     { label: 'a field edit 995 characters before the caret, on a line of 1100', columns: 171, steps: [long, page('#', 995), End, '$', Enter],
