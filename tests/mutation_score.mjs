@@ -5,11 +5,13 @@
 // statement that starts a line removed), and the unit's tests run against
 // it in a copy of web/. A fault is caught when a test fails, or when they
 // hang. Prints the score and the faults that went through. The tests are
-// files of web/, run one after another, and --lines keeps the faults to
-// those lines of the unit.
-//   node tests/mutation_score.mjs [--jobs N] [--list] [--lines FROM-TO] UNIT TESTS...
+// files, run one after another; --lines keeps the faults to those lines of
+// the unit, --sample to that many of them, spread over it; with --page the
+// tests are the page's in browsers, against the page made anew from the
+// faulty unit (PAGE), the build's programs beside it.
+//   node tests/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...
 //   node tests/mutation_score.mjs web/line_discipline.js web/line_discipline_test.mjs
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
@@ -25,6 +27,16 @@ if (args[0] === '--list') {
     list = true;
     args.shift();
 }
+let page = false; // the tests are the page's, in browsers: the page made anew with the fault
+if (args[0] === '--page') {
+    page = true;
+    args.shift();
+}
+let sample = Infinity;
+if (args[0] === '--sample') {
+    sample = Number(args[1]);
+    args.splice(0, 2);
+}
 let lines = [1, Infinity];
 if (args[0] === '--lines') {
     lines = args[1].split('-').map(Number);
@@ -32,7 +44,7 @@ if (args[0] === '--lines') {
 }
 const [unit, ...testFiles] = args;
 if (!unit || testFiles.length === 0) {
-    console.error('usage: node tests/mutation_score.mjs [--jobs N] [--list] [--lines FROM-TO] UNIT TESTS...');
+    console.error('usage: node tests/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...');
     process.exit(2);
 }
 const source = readFileSync(unit, 'utf8');
@@ -208,6 +220,11 @@ function kind({ kind, start, end, text }) {
     const lineEnd = source.indexOf('\n', end);
     return `${kind}: ${(source.slice(lineStart, start) + text + source.slice(end, lineEnd)).trim()}`;
 }
+if (sample < mutants.length) {
+    const every = mutants.length / sample;
+    const kept = Array.from({ length: sample }, (_, i) => mutants[Math.floor(i * every)]);
+    mutants.splice(0, mutants.length, ...kept);
+}
 if (list) {
     for (const mutant of mutants)
         console.log(`${unit}:${mutant.line}: ${kind(mutant)}`);
@@ -220,8 +237,9 @@ const children = new Set();
 // Runs one test file in `folder`, for at most `timeout` ms.
 function runFile(folder, file, timeout) {
     return new Promise((done) => {
-        const child = spawn(process.execPath, ['--test-reporter', join(folder, 'bail.mjs'), join(folder, 'web', basename(file))],
-            { cwd: folder, stdio: 'ignore', detached: true });
+        const env = page ? { ...process.env, PAGE: join(folder, 'page.html') } : process.env;
+        const child = spawn(process.execPath, ['--test-reporter', join(folder, 'bail.mjs'), join(folder, file)],
+            { cwd: folder, stdio: 'ignore', detached: true, env });
         const timer = setTimeout(() => {
             process.kill(-child.pid, 'SIGKILL');
         }, timeout);
@@ -235,6 +253,11 @@ function runFile(folder, file, timeout) {
 }
 async function run(folder, text, timeout) {
     writeFileSync(join(folder, 'web', basename(unit)), text);
+    if (page) {
+        const wasm = join(root, 'build/release-wasi/personal-details.wasm');
+        const asyncified = join(root, 'build/web/personal-details-asyncify.wasm');
+        execFileSync(process.execPath, [join(folder, 'web/build_page.mjs'), wasm, asyncified, join(folder, 'page.html')], { cwd: folder, stdio: 'ignore' });
+    }
     const deadline = Date.now() + timeout;
     for (const file of testFiles) {
         const result = await runFile(folder, file, Math.max(0, deadline - Date.now()));
@@ -251,6 +274,8 @@ const folders = Array.from({ length: jobs }, () => {
     const folder = mkdtempSync(join(tmpdir(), 'mutants-'));
     cpSync(join(root, 'web'), join(folder, 'web'), { recursive: true });
     symlinkSync(join(root, 'node_modules'), join(folder, 'node_modules'));
+    if (page)
+        symlinkSync(join(root, 'build'), join(folder, 'build'));
     writeFileSync(join(folder, 'bail.mjs'), `export default async function* bail(events) {
     for await (const event of events) {
         if (event.type === 'test:fail')

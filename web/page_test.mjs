@@ -471,6 +471,13 @@ for (const { name, options } of browsers) {
                     [['Input No. :', '7\r'], ['Input Your Name :', 'An'], ['Input Your Name :An', '\x03']], { ending: '^C' }));
                 assert.match(await page.$eval('#status', (status) => status.textContent), /interrupted/);
                 assert.equal(await focused(page), 'again');
+                // the next run takes its answers, and is not interrupted
+                await page.click('#again');
+                await waitForScreen(page, (text) => text === 'Input No. :', 'a cleared terminal after Run again');
+                assert.equal(await page.$eval('#status', (status) => status.textContent), '');
+                await answerFrom(page, workedExample, 0);
+                assert.equal(await ended(page), 0);
+                assert.equal(await screenOf(page), nativeScreen(workedExample));
                 await page.close();
             });
         }
@@ -515,6 +522,8 @@ for (const { name, options } of browsers) {
                 }
                 await waitForScreen(page, (text) => text === 'Input No. :', `a cleared terminal after ${activate}`);
                 assert.equal(await focused(page), 'terminal');
+                assert.deepEqual(await page.$eval('#status', (status) => status.textContent), '', 'the last run\'s status stayed');
+                assert.equal(await page.$eval('#again', (again) => again.hidden), true, 'Run again stayed');
             }
             await page.close();
         });
