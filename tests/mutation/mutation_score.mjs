@@ -9,8 +9,8 @@
 // the unit, --sample to that many of them, spread over it; with --page the
 // tests are the page's in browsers, against the page made anew from the
 // faulty unit (PAGE), the build's programs beside it.
-//   node tests/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...
-//   node tests/mutation_score.mjs web/line_discipline.js web/line_discipline_test.mjs
+//   node tests/mutation/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...
+//   node tests/mutation/mutation_score.mjs web/line_discipline.js web/line_discipline_test.mjs
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -44,7 +44,7 @@ if (args[0] === '--lines') {
 }
 const [unit, ...testFiles] = args;
 if (!unit || testFiles.length === 0) {
-    console.error('usage: node tests/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...');
+    console.error('usage: node tests/mutation/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...');
     process.exit(2);
 }
 const source = readFileSync(unit, 'utf8');
