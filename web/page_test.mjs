@@ -522,7 +522,7 @@ for (const { name, options } of browsers) {
                 }
                 await waitForScreen(page, (text) => text === 'Input No. :', `a cleared terminal after ${activate}`);
                 assert.equal(await focused(page), 'terminal');
-                assert.deepEqual(await page.$eval('#status', (status) => status.textContent), '', 'the last run\'s status stayed');
+                assert.equal(await page.$eval('#status', (status) => status.textContent), '', 'the last run\'s status stayed');
                 assert.equal(await page.$eval('#again', (again) => again.hidden), true, 'Run again stayed');
             }
             await page.close();

@@ -44,7 +44,8 @@ if (args[0] === '--lines') {
 }
 const [unit, ...testFiles] = args;
 if (!unit || testFiles.length === 0) {
-    console.error('usage: node tests/mutation/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] UNIT TESTS...');
+    console.error('usage: node tests/mutation/mutation_score.mjs [--jobs N] [--list] [--page] [--sample N] [--lines FROM-TO] '
+        + 'UNIT TESTS...');
     process.exit(2);
 }
 const source = readFileSync(unit, 'utf8');
@@ -177,7 +178,8 @@ function add(start, end, text, kind) {
 }
 const swaps = { '<': '<=', '<=': '<', '>': '>=', '>=': '>', '===': '!==', '!==': '===', '==': '!=', '!=': '==',
     '&&': '||', '||': '&&', '+=': '-=', '-=': '+=', '++': '--', '--': '++' };
-const statementStarts = new Set(['if', 'for', 'while', 'function', 'else', 'do', 'switch', 'try', 'case', 'default', 'export']);
+const statementStarts = new Set(['if', 'for', 'while', 'function', 'else', 'do', 'switch', 'try', 'case', 'default',
+    'export']);
 tokens.forEach((token, k) => {
     const { value, start, end } = token;
     if (token.type === 'number' && /^(0x[0-9a-f]+|[0-9]+)$/i.test(value)) {
@@ -256,7 +258,8 @@ async function run(folder, text, timeout) {
     if (page) {
         const wasm = join(root, 'build/release-wasi/personal-details.wasm');
         const asyncified = join(root, 'build/web/personal-details-asyncify.wasm');
-        execFileSync(process.execPath, [join(folder, 'web/build_page.mjs'), wasm, asyncified, join(folder, 'page.html')], { cwd: folder, stdio: 'ignore' });
+        execFileSync(process.execPath, [join(folder, 'web/build_page.mjs'), wasm, asyncified, join(folder, 'page.html')],
+            { cwd: folder, stdio: 'ignore' });
     }
     const deadline = Date.now() + timeout;
     for (const file of testFiles) {
@@ -318,7 +321,8 @@ try {
     for (const mutant of survivors)
         console.log(`${unit}:${mutant.line}: ${kind(mutant)}`);
     const caught = mutants.length - survivors.length;
-    console.log(`${unit}: ${caught} of ${mutants.length} faults caught (${hung} by a hang), ${(100 * caught / mutants.length).toFixed(1)}%`);
+    const score = (100 * caught / mutants.length).toFixed(1);
+    console.log(`${unit}: ${caught} of ${mutants.length} faults caught (${hung} by a hang), ${score}%`);
 } finally {
     for (const folder of folders)
         rmSync(folder, { recursive: true, force: true });
