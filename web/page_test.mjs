@@ -714,6 +714,17 @@ for (const { name, options } of browsers) {
                 && node.name?.value.replace(/\s+/g, ' ').includes(text)).map(within).sort();
         }
 
+        // Without ?mechanism, as people open it: JSPI where the browser has
+        // it, asyncify elsewhere.
+        it('the way of reading the page takes by itself', async () => {
+            const page = await browser.newPage();
+            await page.goto(`file://${pagePath}`);
+            await waitForScreen(page, (text) => text === 'Input No. :', 'first prompt');
+            const expected = await page.evaluate(() => (typeof WebAssembly.Suspending === 'function' ? 'jspi' : 'asyncify'));
+            assert.equal(await page.evaluate(() => window.personalDetails.mechanism), expected);
+            await page.close();
+        });
+
         it('a screen reader: each prompt said once as it shows, the input named by it, the report and the status', async () => {
             const page = await openPage(browser, 'jspi');
             const told = () => page.evaluate(() => ({
@@ -736,8 +747,9 @@ for (const { name, options } of browsers) {
             if (browser.protocol === 'cdp')
                 assert.deepEqual(await textsWith(page, 'Program By . Ann: No: 7'), ['log', 'row'], 'the report');
             assert.equal(await page.$('.live-region'), null, 'the terminal\'s own live region is on the page'); // in Firefox, where no tree is to be had
-            const { spoken } = await told();
+            const { spoken, name } = await told();
             assert.ok(spoken.startsWith('----------Program By . Ann:') && spoken.endsWith(':--------------------'), spoken);
+            assert.equal(name, 'Terminal, the program has ended', 'the input is still named by the last prompt');
             assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
             await page.close();
         });

@@ -257,7 +257,7 @@ async function run(folder, text, timeout) {
     writeFileSync(join(folder, 'web', basename(unit)), text);
     if (page) {
         const wasm = join(root, 'build/release-wasi/personal-details.wasm');
-        const asyncified = join(root, 'build/web/personal-details-asyncify.wasm');
+        const asyncified = join(root, 'build/release-wasi/personal-details-asyncify.wasm');
         execFileSync(process.execPath, [join(folder, 'web/build_page.mjs'), wasm, asyncified, join(folder, 'page.html')],
             { cwd: folder, stdio: 'ignore' });
     }
