@@ -294,6 +294,14 @@ const waysOfTyping = [
             await cdp.send('Input.insertText', { text: '\u65e5\u672c' });
             await cdp.detach();
         } },
+    { label: 'composed by an input method, the focus lost before it ends', name: 'Ann', browser: 'cdp',
+        type: async (page) => {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Input.imeSetComposition', { text: 'Ann', selectionStart: 3, selectionEnd: 3 });
+            await cdp.detach();
+            await page.evaluate(() => document.activeElement.blur());
+            await page.focus('.xterm-helper-textarea');
+        } },
     { label: 'on a virtual keyboard, each key as keydown 229 and its text', name: 'Bob', browser: 'cdp',
         type: async (page) => {
             const cdp = await page.createCDPSession();
