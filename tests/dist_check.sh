@@ -6,7 +6,7 @@
 # - TARGET (a Linux row of platforms.txt): its archive holds one folder
 #   with exactly its files; the program is statically linked (a static PIE,
 #   bound at once, where there is one), with read-only relocations, and
-#   stripped; it gives the worked example's report in an empty root
+#   stripped, and needs the kernel of its row; it gives the worked example's report in an empty root
 #   (x86-64) or under qemu with no -L, and the tests that run the program,
 #   those of `make test TARGET=...`, pass against it;
 # - windows: the same for the .zip, the program hardened, versioned, with
@@ -78,6 +78,9 @@ linux_archive() { # TARGET
     ! grep -q INTERP <<<"$headers" || fail "$folder's program is not statically linked"
     ! grep -q '\.symtab' <<<"$headers" || fail "$folder's program is not stripped"
     grep -q GNU_RELRO <<<"$headers" || fail "$folder's program has no read-only relocations"
+    # The kernel that its C library needs, in its note, is the table's.
+    [ "$(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: \(.*\)\.0$/\1/p')" = "$(dist/platforms.sh "$target" kernel)" ] ||
+        fail "$folder's program needs kernel $(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: //p'), not platforms.txt's $(dist/platforms.sh "$target" kernel)"
     if [ "$(dist/platforms.sh "$target" download)" = static-pie ]; then
         grep -q 'Type: *DYN' <<<"$(readelf -h "$program")" || fail "$folder's program is no static PIE"
         grep -q 'BIND_NOW' <<<"$headers" || fail "$folder's program is not bound immediately"
