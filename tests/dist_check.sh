@@ -11,10 +11,11 @@
 #   those of `make test TARGET=...`, pass against it;
 # - windows: the same for the .zip, the program hardened, versioned, with
 #   no link time and stripped, and the same under wine;
-# - wasi: the same for the .wasm under Node, by the archive's own launcher;
+# - wasi: the same for the .wasm under Node, by the archive's own launcher,
+#   and its size as the docs give it;
 # - npm: the npm package installed offline and by npx, the same and
 #   passing the same tests;
-# - web: the page passing the browser test;
+# - web: the page passing the browser test, and its size as the docs give it;
 # - source: the source building and passing its tests with no .git;
 # - reproducible: a second `make dist` from a copy of the tree at another
 #   path, later and under another umask, giving the same bytes.
@@ -158,6 +159,7 @@ wasi_archive() {
         fail "$folder's program does not give the worked example's report under Node, by its own launcher"
     # The runs start the .wasm with the tree's launcher, which is the archive's.
     cmp "$work/$folder/wasi-run.mjs" cmake/wasi-run.mjs || fail "$folder's launcher is not the tree's"
+    tests/doc_figures.sh wasm "$program" || fail "the docs give another size for the .wasm"
     runs_pass wasi "$program"
 }
 
@@ -196,6 +198,7 @@ web_archive() {
     folder=$(dist/platforms.sh folder web "$version")
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
+    tests/doc_figures.sh page "$work/$folder/personal-details.html" || fail "the docs give another size for the page"
     PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
         fail "the browser test fails with $folder's page; what failed:
 $(grep -A 40 '^ *not ok' "$work/web.log")"

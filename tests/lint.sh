@@ -40,6 +40,8 @@ for kind in $(dist/platforms.sh targets) web npm; do
     dist/archive_readme.sh "$kind" "$(dpkg-parsechangelog -S Version)" > "$archives/$kind/README.md"
     cp LICENSE "$archives/$kind/"
 done
+# No placeholder left, and the release's version and addresses throughout.
+tests/doc_figures.sh text "$archives"/*/README.md
 markdown=(README.md doc/*.md)
 npx --no-install markdownlint-cli2 "${markdown[@]}" "$archives"/*/README.md
 node tests/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md
