@@ -31,7 +31,7 @@
 #   byte of it has changed.
 # Each root is a tarball in ~/.cache/personal-details (or XDG_CACHE_HOME's),
 # named by what it is made of, and made anew when it is missing: about a
-# minute and 170 MB for each base root, 430 MB for the one with Node.
+# minute and 170 MB for each base root, 400 MB for the one with Node.
 # Uses the packages, the npm package and the release in build/, and makes
 # them first if they are missing. Needs root, as chroot and piuparts do.
 # With no part named, it checks every part.
