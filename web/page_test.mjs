@@ -35,6 +35,10 @@ const cases = [
         ['Input Your High :', '17\x7f\x7f170\r'], ['Input Your Weight :', '60\r']] },
     { label: 'Ctrl-D at a prompt', steps: [['Input No. :', '7\r'], ['Input Your Name :', '\x04']] },
     { label: 'several answers on one line', steps: [['Input No. :', '7 Ann 20 170 60\r']] },
+    { label: 'the widest report, a name of 31 bytes and the number -2147483648, on one row', steps: [
+        ['Input No. :', '-2147483648\r'], ['Input Your Name :', `${'N'.repeat(31)}\r`], ['Input Your Age :', '20\r'],
+        ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']],
+    banner: `----------Program By . ${'N'.repeat(31)}:  No: -2147483648----------` },
     { label: 'a UTF-8 name', steps: [
         ['Input No. :', '7\r'], ['Input Your Name :', 'Jos\u00e9\x7f\u00e9\r'], ['Input Your Age :', '20\r'],
         ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']] },
@@ -67,7 +71,7 @@ function terminalScreen(steps, { columns = 80, ending = ':--------------------' 
             if (keys === '\x03')
                 tmux('send-keys', '-t', session, 'C-c');
             else
-                tmux('send-keys', '-t', session, '-l', keys);
+                tmux('send-keys', '-t', session, '-l', '--', keys);
         }
         waitFor((text) => text.endsWith(ending));
         return screen();
@@ -157,10 +161,11 @@ for (const { name, options } of browsers) {
             for (const origin of ['file', 'http']) {
                 it(`${mechanism}, from ${origin}`, async () => {
                     const page = await browser.newPage();
+                    await page.setViewport({ width: 1280, height: 800 }); // a desktop's window
                     const url = `${origin === 'file' ? `file://${pagePath}` : httpUrl}?mechanism=${mechanism}`;
                     const requests = [];
                     page.on('request', (request) => requests.push(request.url()));
-                    for (const { label, steps } of cases) {
+                    for (const { label, steps, banner } of cases) {
                         await page.goto(url);
                         assert.equal(await page.evaluate(() => window.personalDetails.mechanism), mechanism);
                         for (const [prompt, keys] of steps) {
@@ -171,7 +176,10 @@ for (const { name, options } of browsers) {
                         }
                         await page.waitForFunction(() => window.personalDetails.ended !== null);
                         assert.equal(await page.evaluate(() => window.personalDetails.ended), 0, label);
-                        assert.equal(await screenOf(page), nativeScreen(steps), label);
+                        const columns = await page.evaluate(() => window.personalDetails.terminal.cols);
+                        assert.equal(await screenOf(page), nativeScreen(steps, { columns }), label);
+                        if (banner)
+                            assert.ok((await screenOf(page)).split('\n').includes(banner), `${label}: the banner wraps`);
                         if (label === 'the worked example') {
                             if (name === 'Chromium' && origin === 'file')
                                 await page.screenshot({ path: `${root}build/web/worked-example-${mechanism}.png`, fullPage: true });
@@ -761,7 +769,8 @@ for (const { name, options } of browsers) {
                 const native = execFileSync(nativeProgram, { input: `${number}\n${rest}`, encoding: 'utf8' });
                 const first = 'Input No. :';
                 const next = native.indexOf('Input Your Name :') + 'Input Your Name :'.length;
-                const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 1000, convertEol: true, allowProposedApi: true });
+                const cols = await page.evaluate(() => window.personalDetails.terminal.cols);
+                const terminal = new Terminal({ cols, rows: 24, scrollback: 1000, convertEol: true, allowProposedApi: true });
                 await new Promise((resolve) => terminal.write(`${first}${number}\r\n${native.slice(first.length, next)}`, resolve));
                 const buffer = terminal.buffer.active;
                 const rows = [];
