@@ -5,11 +5,11 @@
 # for: a row of platforms.txt, native (this machine) by default. The others
 # run on this machine's processor only under qemu-user or wine.
 TARGET ?= native
-targets := $(shell dist/platforms.sh targets)
+targets := $(shell ./platforms.sh targets)
 ifeq ($(filter $(TARGET),$(targets)),)
 $(error TARGET=$(TARGET): choose one of $(targets))
 endif
-fact = $(shell dist/platforms.sh $(TARGET) $(1))
+fact = $(shell ./platforms.sh $(TARGET) $(1))
 system := $(call fact,system)
 
 # Each kind of build (a preset) goes to build/KIND for this machine and to
@@ -61,7 +61,7 @@ ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 ifeq ($(system),wasi)
 runs_dir := $(TEST_DIR)-program
 configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
-	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/cmake/wasi-run.mjs
+	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/src/wasi-run.mjs
 else
 runs_dir := $(TEST_DIR)
 configure_runs = $(call configure,dev,$(runs_dir))
@@ -81,9 +81,9 @@ ifeq ($(system),wasi)
 	$(MAKE) --no-print-directory build
 	wasm-opt $(asyncify) -g build/release-wasi/personal-details.names.wasm -o $(TEST_DIR)/asyncify.names.wasm
 	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
-		node --test tests/wasm_scan_test.mjs
+		node --test tests/unit/wasm_scan_test.mjs
 	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=$(TEST_DIR)/asyncify.names.wasm \
-		node --test tests/wasm_scan_test.mjs
+		node --test tests/unit/wasm_scan_test.mjs
 endif
 else
 # The tests of the build that run the program: the build is made first if
@@ -98,7 +98,7 @@ endif
 # The quick loop of development: the native suite, the WASI suite, the
 # page's Node tests and lint, side by side; .ci/run runs everything.
 check: node_modules
-	tests/checks.sh quick
+	tests/jobs/checks.sh quick
 
 # The program as the archives ship it: statically linked, stripped.
 standalone:
@@ -127,7 +127,7 @@ fuzz:
 lint: node_modules
 	$(MAKE) --no-print-directory dev-configure
 	$(MAKE) --no-print-directory dev-configure TARGET=windows
-	tests/lint.sh
+	tests/lint/lint.sh
 
 PREFIX ?= /usr/local
 

@@ -18,7 +18,7 @@ fail() {
 }
 
 here=$(dirname "$(realpath "$0")")
-launcher=$here/../cmake/wasi-run.mjs
+launcher=$here/../src/wasi-run.mjs
 program=$(realpath "$1")
 sse2=$(realpath "$2")
 wasm=$(realpath "$3")

@@ -14,7 +14,7 @@ fail() {
 }
 
 here=$(dirname "$(realpath "$0")")
-launcher=$here/../cmake/wasi-run.mjs
+launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
 native=$(realpath "$2")
 page=$(realpath "$3")
@@ -54,7 +54,7 @@ first_prompt=$(node "$here/first_prompt.mjs" "$page") || fail "the page's first 
 mapfile -t paste < <(node "$here/paste.mjs" "$page")
 [[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
 
-echo "The .wasm under Node (cmake/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
+echo "The .wasm under Node (src/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
 echo "| run | wall time | against |"
 echo "|---|---|---|"

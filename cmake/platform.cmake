@@ -1,7 +1,7 @@
 # platform_facts(TARGET COLUMN...): the facts of TARGET's row in
 # platforms.txt, as platform_<column>, from one reading of the table; fails
 # for a target that is not there.
-set(platform_table_reader ${CMAKE_CURRENT_LIST_DIR}/../dist/platforms.sh)
+set(platform_table_reader ${CMAKE_CURRENT_LIST_DIR}/../platforms.sh)
 
 function(platform_facts target)
     execute_process(COMMAND ${platform_table_reader} ${target} ${ARGN}

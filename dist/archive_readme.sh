@@ -12,9 +12,9 @@ if [ "$kind" = web ]; then
 elif [ "$kind" = npm ]; then
     platform="Node.js 18 or later"
 else
-    platform=$("$here/platforms.sh" "$kind" platform)
-    system=$("$here/platforms.sh" "$kind" system)
-    kernel=$("$here/platforms.sh" "$kind" kernel)
+    platform=$("$here/../platforms.sh" "$kind" platform)
+    system=$("$here/../platforms.sh" "$kind" system)
+    kernel=$("$here/../platforms.sh" "$kind" kernel)
 fi
 
 cat <<EOF

@@ -18,11 +18,11 @@ fail() {
     exit 1
 }
 
-linux=$(dist/platforms.sh targets linux)
+linux=$(./platforms.sh targets linux)
 cross_compilers=()
 for target in $linux; do
     [ "$target" = native ] && continue
-    triple=$(dist/platforms.sh "$target" triple)
+    triple=$(./platforms.sh "$target" triple)
     cross_compilers+=("$triple-g++:g++-$triple")
 done
 for tool in cmake:cmake g++:g++ "${cross_compilers[@]}" \
@@ -81,7 +81,7 @@ builds() {
     done
     echo web
     for target in $linux; do
-        [ "$(dist/platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
+        [ "$(./platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
     done
 }
 builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
@@ -95,7 +95,7 @@ standalone() { # TARGET: the standalone build's folder
 }
 
 for target in $linux; do
-    folder=$(dist/platforms.sh folder "$target" "$version")
+    folder=$(./platforms.sh folder "$target" "$version")
     build=$(standalone "$target")
     mkdir "$stage/$folder"
     cp "$build/personal-details" "$build/personal-details.1" LICENSE "$stage/$folder/"
@@ -104,16 +104,16 @@ for target in $linux; do
 done
 
 build=$(standalone windows)
-folder=$(dist/platforms.sh folder windows "$version")
+folder=$(./platforms.sh folder windows "$version")
 mkdir "$stage/$folder"
 cp "$build/personal-details.exe" LICENSE "$stage/$folder/"
 dist/archive_readme.sh windows "$version" > "$stage/$folder/README.md"
 zip_folder "$folder" LICENSE README.md personal-details.exe
 
 build=$(standalone wasi)
-folder=$(dist/platforms.sh folder wasi "$version")
+folder=$(./platforms.sh folder wasi "$version")
 mkdir "$stage/$folder"
-cp "$build/personal-details.wasm" cmake/wasi-run.mjs LICENSE "$stage/$folder/"
+cp "$build/personal-details.wasm" src/wasi-run.mjs LICENSE "$stage/$folder/"
 dist/archive_readme.sh wasi "$version" > "$stage/$folder/README.md"
 tar_gz "$folder"
 
@@ -122,7 +122,7 @@ tar_gz "$folder"
 # the same date and keeps the modes, which settle has made the same.
 package=$stage/npm-package
 mkdir "$package"
-cp "$build/personal-details.wasm" cmake/wasi-run.mjs dist/npm/personal-details.mjs LICENSE "$package/"
+cp "$build/personal-details.wasm" src/wasi-run.mjs dist/npm/personal-details.mjs LICENSE "$package/"
 dist/archive_readme.sh npm "$version" > "$package/README.md"
 node -e '
 const [version, description] = process.argv.slice(1);
@@ -139,17 +139,17 @@ process.stdout.write(JSON.stringify({
 settle "$package"
 npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 
-folder=$(dist/platforms.sh folder web "$version")
+folder=$(./platforms.sh folder web "$version")
 mkdir "$stage/$folder"
 cp build/web/personal-details.html LICENSE "$stage/$folder/"
 dist/archive_readme.sh web "$version" > "$stage/$folder/README.md"
 zip_folder "$folder" LICENSE README.md personal-details.html
 
-folder=$(dist/platforms.sh folder source "$version")
+folder=$(./platforms.sh folder source "$version")
 dist/copy_source.sh "$stage/$folder"
 tar_gz "$folder"
 
-for package in $(dist/platforms.sh packages "$version"); do
+for package in $(./platforms.sh packages "$version"); do
     cp "build/$package" "$dist/"
 done
 

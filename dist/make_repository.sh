@@ -28,7 +28,7 @@ done
 
 version=$(dpkg-parsechangelog -S Version)
 date=$(LC_ALL=C date -u -d "@$(dpkg-parsechangelog -S Timestamp)" '+%a, %d %b %Y %H:%M:%S UTC')
-mapfile -t packages < <(dist/platforms.sh packages "$version")
+mapfile -t packages < <(./platforms.sh packages "$version")
 for package in "${packages[@]}"; do
     [ -f "build/dist/$package" ] || fail "build/dist/$package is missing: make dist first"
 done

@@ -5,7 +5,7 @@
 // pipe whose reader has gone, or past the limit on a file's size, ends it by
 // SIGPIPE or SIGXFSZ, as the system ends a native program. A program that
 // can't be started is told in one line on standard error, with status 2.
-//   cmake/wasi-run.mjs PROGRAM.wasm [ARGUMENT...]
+//   src/wasi-run.mjs PROGRAM.wasm [ARGUMENT...]
 // The npm package's command imports `runWasi` with its own .wasm.
 import { readFile } from 'node:fs/promises';
 import { realpathSync } from 'node:fs';

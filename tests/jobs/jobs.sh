@@ -1,5 +1,5 @@
 # Runs checks as jobs side by side, as many at once as the cores allow.
-# Sourced by tests/checks.sh (for .ci/run and `make check`), which names
+# Sourced by tests/jobs/checks.sh (for .ci/run and `make check`), which names
 # the jobs, then runs them:
 #   job NAME CORES AFTER COMMAND
 #   run_jobs

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# What the checks' jobs (tests/jobs.sh) promise: jobs side by side as the
+# What the checks' jobs (tests/jobs/jobs.sh) promise: jobs side by side as the
 # cores allow and queued past them, in the order AFTER asks; the first
 # failure shown with its whole log and failing the run, the others stopped;
 # nothing a job started left running. Each case runs the scheduler in a
 # folder of its own, as if the machine had the cores it names.
-#   tests/jobs_test.sh
+#   tests/jobs/jobs_test.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scheduler=$PWD/tests/jobs.sh
+cd "$(dirname "$0")/../.."
+scheduler=$PWD/tests/jobs/jobs.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The checks, as jobs side by side (tests/jobs.sh), in one of two sets:
+# The checks, as jobs side by side (tests/jobs/jobs.sh), in one of two sets:
 # - quick, for `make check`: the native suite, the WASI suite, the page's
 #   Node tests, the jobs' own test and lint;
 # - ci, for .ci/run: every check. Each platform's suite; sanitize, fuzz and
@@ -9,10 +9,10 @@
 #   the benchmark last, alone.
 # PHASE=SECONDS, for a phase that ran before (the installs), goes into the
 # table at the end.
-#   tests/checks.sh quick|ci [PHASE=SECONDS...]
+#   tests/jobs/checks.sh quick|ci [PHASE=SECONDS...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tests/jobs.sh
+cd "$(dirname "$0")/../.."
+source tests/jobs/jobs.sh
 
 set_name=${1:-}
 shift || true
@@ -27,12 +27,12 @@ if [ "$set_name" = quick ]; then
     # write past an array can kill it and leave the dev build unharmed.
     job test-release 2 "" "make build && make test TESTED_PROGRAM=build/release/personal-details"
     job web-units 1 "" "node --test web/line_discipline_test.mjs"
-    job jobs-test 1 "" "tests/jobs_test.sh"
+    job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job lint 4 "test-native" "make lint"
     run_jobs
     exit
 fi
-[ "$set_name" = ci ] || { echo "usage: tests/checks.sh quick|ci [PHASE=SECONDS...]" >&2; exit 2; }
+[ "$set_name" = ci ] || { echo "usage: tests/jobs/checks.sh quick|ci [PHASE=SECONDS...]" >&2; exit 2; }
 
 # The longest first: the suites under an emulator that read ten billion
 # zeros on a 32-bit processor without SIMD, and what most checks wait for.
@@ -42,38 +42,38 @@ suite_cores() { # TARGET
     *) echo 2 ;;
     esac
 }
-targets=$(dist/platforms.sh targets)
-linux=$(dist/platforms.sh targets linux)
+targets=$(./platforms.sh targets)
+linux=$(./platforms.sh targets linux)
 job build 2 "" "make build && make build TARGET=windows"
 job dist 4 "" "make dist"
 for target in armel riscv64 $(grep -vxE 'armel|riscv64' <<<"$targets"); do
     job "test-$target" "$(suite_cores "$target")" "" "make test TARGET=$target"
 done
 for target in $linux; do
-    [ "$(dist/platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/package_check.sh $target"
+    [ "$(./platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/release/package_check.sh $target"
 done
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "node --test web/line_discipline_test.mjs"
-job jobs-test 1 "" "tests/jobs_test.sh"
+job jobs-test 1 "" "tests/jobs/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
 
 # Each archive as shipped, with the runs of its platform's suite.
 for target in $linux windows wasi; do
-    job "dist-$target" 2 "build dist test-$target" "tests/dist_check.sh $target"
+    job "dist-$target" 2 "build dist test-$target" "tests/release/dist_check.sh $target"
 done
 # The npm package's runs share the WASI runs' build with dist-wasi and
 # debian-root-npm: one at a time.
-job dist-npm 2 "dist-wasi" "tests/dist_check.sh npm"
-job dist-web 2 "build dist" "tests/dist_check.sh web"
-job dist-source 2 "dist" "tests/dist_check.sh source"
-job dist-reproducible 4 "build dist" "tests/dist_check.sh reproducible"
-job debian-root-native 1 "package-native" "tests/debian_root_check.sh native"
-job debian-root-i686 1 "package-i686" "tests/debian_root_check.sh i686"
-job debian-root-npm 2 "dist-npm" "tests/debian_root_check.sh npm"
+job dist-npm 2 "dist-wasi" "tests/release/dist_check.sh npm"
+job dist-web 2 "build dist" "tests/release/dist_check.sh web"
+job dist-source 2 "dist" "tests/release/dist_check.sh source"
+job dist-reproducible 4 "build dist" "tests/release/dist_check.sh reproducible"
+job debian-root-native 1 "package-native" "tests/release/debian_root_check.sh native"
+job debian-root-i686 1 "package-i686" "tests/release/debian_root_check.sh i686"
+job debian-root-npm 2 "dist-npm" "tests/release/debian_root_check.sh npm"
 # The release's packages through apt; the next version's release is made
 # with its cores.
-job debian-root-apt 4 "build dist" "tests/debian_root_check.sh apt"
+job debian-root-apt 4 "build dist" "tests/release/debian_root_check.sh apt"
 
 # It times itself against its floors: with the machine to itself.
 job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M"

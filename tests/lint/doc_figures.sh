@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # What the docs say that something else knows, against it, so that a text
 # left unfinished or a figure gone stale fails a check:
-#   tests/doc_figures.sh text [FILE...]  no placeholder left, such as
+#   tests/lint/doc_figures.sh text [FILE...]  no placeholder left, such as
 #       (KERNELS), and every release's version and published address those
 #       of debian/changelog and dist/addresses.txt, in the README, doc/, the
 #       package's description and FILE (each archive's README): make lint
-#   tests/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
-#   tests/doc_figures.sh page FILE       the page's size where the docs give it
+#   tests/lint/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
+#   tests/lint/doc_figures.sh page FILE       the page's size where the docs give it
 # Sizes are given in KiB, rounded, and checked where the program or the
 # page is made: the dist check's wasi and web parts.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 fail() {
     echo "doc figures: $*" >&2
@@ -82,5 +82,5 @@ wasm)
 page)
     size_is "$2" doc/performance.md 'it is some'
     ;;
-*) fail "usage: tests/doc_figures.sh text [FILE...] | wasm FILE | page FILE" ;;
+*) fail "usage: tests/lint/doc_figures.sh text [FILE...] | wasm FILE | page FILE" ;;
 esac

@@ -11,7 +11,7 @@
 #                                       target with a Debian architecture
 #   platforms.sh readme-tables VERSION  the Download and Platforms tables of doc/platforms.md
 set -euo pipefail
-table=$(dirname "${BASH_SOURCE[0]}")/../platforms.txt
+table=$(dirname "${BASH_SOURCE[0]}")/platforms.txt
 
 # The rows as tab-separated fields, the header first, comments left out.
 rows() {

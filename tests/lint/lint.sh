@@ -3,9 +3,9 @@
 # finding. Needs the compile_commands.json of the dev build and, for the
 # Windows files, of the dev-windows build.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-sources=(src/*.cpp src/*.hpp tests/*.cpp tests/*.hpp tests/fuzz/*.cpp)
+sources=(src/*.cpp src/*.hpp tests/unit/*.cpp tests/program/*.cpp tests/program/*.hpp tests/fuzz/*.cpp)
 clang-format --dry-run --Werror "${sources[@]}"
 
 # clang-tidy counts the warnings it leaves out of system headers; only
@@ -14,10 +14,10 @@ clang-format --dry-run --Werror "${sources[@]}"
 # with its C++ headers; winerror.h writes its codes with a lower-case l.
 mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)/include/c++
 {
-    ls src/*.cpp tests/*.cpp | grep -v '_windows' |
+    ls src/*.cpp tests/unit/*.cpp tests/program/*.cpp | grep -v '_windows' |
         xargs -P "${JOBS:-$(nproc)}" -n 1 clang-tidy -p build/dev --quiet
     clang-tidy --quiet tests/fuzz/dialogue_fuzzer.cpp -- -std=c++20 -Isrc
-    ls src/*_windows.cpp tests/*_windows*.cpp |
+    ls src/*_windows.cpp tests/program/*_windows*.cpp |
         xargs -P "${JOBS:-$(nproc)}" -n 1 clang-tidy -p build/dev-windows --quiet \
             --extra-arg-before=--target=x86_64-w64-mingw32 \
             --extra-arg=-isystem$mingw_headers --extra-arg=-isystem$mingw_headers/x86_64-w64-mingw32 \
@@ -25,7 +25,7 @@ mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -du
 } 2>&1 | sed '/^[0-9]* warnings generated\.$/d'
 
 # The Download and Platforms tables say what platforms.txt says.
-tables=$(dist/platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
+tables=$(./platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
 shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' doc/platforms.md)
 diff <(echo "$tables") <(echo "$shown") >&2 ||
     { echo "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
@@ -35,13 +35,13 @@ diff <(echo "$tables") <(echo "$shown") >&2 ||
 # licence, the one file of its archive that it links to.
 archives=$(mktemp -d)
 trap 'rm -rf "$archives"' EXIT
-for kind in $(dist/platforms.sh targets) web npm; do
+for kind in $(./platforms.sh targets) web npm; do
     mkdir "$archives/$kind"
     dist/archive_readme.sh "$kind" "$(dpkg-parsechangelog -S Version)" > "$archives/$kind/README.md"
     cp LICENSE "$archives/$kind/"
 done
 # No placeholder left, and the release's version and addresses throughout.
-tests/doc_figures.sh text "$archives"/*/README.md
+tests/lint/doc_figures.sh text "$archives"/*/README.md
 markdown=(README.md doc/*.md)
 npx --no-install markdownlint-cli2 "${markdown[@]}" "$archives"/*/README.md
-node tests/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md
+node tests/lint/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md

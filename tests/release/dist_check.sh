@@ -20,9 +20,9 @@
 # - reproducible: a second `make dist` from a copy of the tree at another
 #   path, later and under another umask, giving the same bytes.
 # With no part named, it makes the release first and checks every part.
-#   tests/dist_check.sh [PART...]
+#   tests/release/dist_check.sh [PART...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 fail() {
     echo "dist check failed: $*" >&2
@@ -31,14 +31,14 @@ fail() {
 
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
-linux=$(dist/platforms.sh targets linux)
+linux=$(./platforms.sh targets linux)
 parts=("$@")
 if ((${#parts[@]} == 0)); then
     make build dist >/dev/null 2>&1 || fail "make dist did not succeed"
     parts=($linux windows wasi npm web source reproducible)
 fi
-mapfile -t archives < <(dist/platforms.sh downloads "$version")
-mapfile -t packages < <(dist/platforms.sh packages "$version")
+mapfile -t archives < <(./platforms.sh downloads "$version")
+mapfile -t packages < <(./platforms.sh packages "$version")
 
 # SHA256SUMS.asc is there once the release is signed (SIGNING_KEY).
 [ "$(LC_ALL=C ls --ignore=SHA256SUMS.asc "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" "${packages[@]}" | LC_ALL=C sort)" ] ||
@@ -71,7 +71,7 @@ $(tail -n 30 "$work/$1.log")"
 
 linux_archive() { # TARGET
     local target=$1 folder program headers root shown
-    folder=$(dist/platforms.sh folder "$target" "$version")
+    folder=$(./platforms.sh folder "$target" "$version")
     tar -xzf "$dist/$folder.tar.gz" -C "$work"
     holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details personal-details.1
     program=$work/$folder/personal-details
@@ -80,9 +80,9 @@ linux_archive() { # TARGET
     ! grep -q '\.symtab' <<<"$headers" || fail "$folder's program is not stripped"
     grep -q GNU_RELRO <<<"$headers" || fail "$folder's program has no read-only relocations"
     # The kernel that its C library needs, in its note, is the table's.
-    [ "$(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: \(.*\)\.0$/\1/p')" = "$(dist/platforms.sh "$target" kernel)" ] ||
-        fail "$folder's program needs kernel $(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: //p'), not platforms.txt's $(dist/platforms.sh "$target" kernel)"
-    if [ "$(dist/platforms.sh "$target" download)" = static-pie ]; then
+    [ "$(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: \(.*\)\.0$/\1/p')" = "$(./platforms.sh "$target" kernel)" ] ||
+        fail "$folder's program needs kernel $(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: //p'), not platforms.txt's $(./platforms.sh "$target" kernel)"
+    if [ "$(./platforms.sh "$target" download)" = static-pie ]; then
         grep -q 'Type: *DYN' <<<"$(readelf -h "$program")" || fail "$folder's program is no static PIE"
         grep -q 'BIND_NOW' <<<"$headers" || fail "$folder's program is not bound immediately"
     fi
@@ -99,7 +99,7 @@ linux_archive() { # TARGET
     else
         # qemu with no -L, on the processor model of the platform.
         local emulator
-        read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
+        read -ra emulator <<<"$(./platforms.sh emulator "$target")"
         shown=$(printf %s "$worked_example" | "${emulator[@]}" "$program")
     fi
     [ "$shown" = "$report" ] || fail "$folder's program does not give the worked example's report"
@@ -128,7 +128,7 @@ windows_program_is_released() { # PROGRAM
 windows_archive() {
     local folder program symbols check shown
     make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
-    folder=$(dist/platforms.sh folder windows "$version")
+    folder=$(./platforms.sh folder windows "$version")
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
     program=$work/$folder/personal-details.exe
@@ -149,7 +149,7 @@ windows_archive() {
 
 wasi_archive() {
     local folder program
-    folder=$(dist/platforms.sh folder wasi "$version")
+    folder=$(./platforms.sh folder wasi "$version")
     tar -xzf "$dist/$folder.tar.gz" -C "$work"
     holds "$(tar -tzf "$dist/$folder.tar.gz")" "$folder" LICENSE README.md personal-details.wasm wasi-run.mjs
     program=$work/$folder/personal-details.wasm
@@ -158,8 +158,8 @@ wasi_archive() {
     [ "$(printf %s "$worked_example" | node "$work/$folder/wasi-run.mjs" "$program")" = "$report" ] ||
         fail "$folder's program does not give the worked example's report under Node, by its own launcher"
     # The runs start the .wasm with the tree's launcher, which is the archive's.
-    cmp "$work/$folder/wasi-run.mjs" cmake/wasi-run.mjs || fail "$folder's launcher is not the tree's"
-    tests/doc_figures.sh wasm "$program" || fail "the docs give another size for the .wasm"
+    cmp "$work/$folder/wasi-run.mjs" src/wasi-run.mjs || fail "$folder's launcher is not the tree's"
+    tests/lint/doc_figures.sh wasm "$program" || fail "the docs give another size for the .wasm"
     runs_pass wasi "$program"
 }
 
@@ -195,10 +195,10 @@ if (json.dependencies !== undefined) throw new Error("package.json has dependenc
 
 web_archive() {
     local folder
-    folder=$(dist/platforms.sh folder web "$version")
+    folder=$(./platforms.sh folder web "$version")
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html
-    tests/doc_figures.sh page "$work/$folder/personal-details.html" || fail "the docs give another size for the page"
+    tests/lint/doc_figures.sh page "$work/$folder/personal-details.html" || fail "the docs give another size for the page"
     PAGE=$work/$folder/personal-details.html node --test --test-concurrency=1 web/page_test.mjs >"$work/web.log" 2>&1 ||
         fail "the browser test fails with $folder's page; what failed:
 $(grep -A 40 '^ *not ok' "$work/web.log")"
@@ -206,7 +206,7 @@ $(grep -A 40 '^ *not ok' "$work/web.log")"
 
 source_archive() {
     local folder
-    folder=$(dist/platforms.sh folder source "$version")
+    folder=$(./platforms.sh folder source "$version")
     tar -xzf "$dist/$folder.tar.gz" -C "$work"
     [ ! -e "$work/$folder/.git" ] || fail "the source archive holds .git"
     make -C "$work/$folder" test >"$work/source.log" 2>&1 ||

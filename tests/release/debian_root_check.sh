@@ -10,7 +10,7 @@
 #   report, and the suite's runs of the program pass against it;
 # - apt: the apt repository of `make repository`, signed with a key made
 #   for the test in a gpg home of its own, and served on 127.0.0.1 by a
-#   server of the test's own (tests/repository_server.mjs), as the only
+#   server of the test's own (tests/release/repository_server.mjs), as the only
 #   source of a root: in the amd64 root and the i386 root, the key in
 #   /usr/share/keyrings, the source with signed-by, the package installed
 #   by apt and giving the worked example's report; the README's lines for
@@ -35,9 +35,9 @@
 # Uses the packages, the npm package and the release in build/, and makes
 # them first if they are missing. Needs root, as chroot and piuparts do.
 # With no part named, it checks every part.
-#   tests/debian_root_check.sh [native|i686|npm|apt...]
+#   tests/release/debian_root_check.sh [native|i686|npm|apt...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 fail() {
     echo "Debian root check failed: $*" >&2
@@ -54,11 +54,11 @@ suite=bookworm
 version=$(dpkg-parsechangelog -S Version)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/personal-details
 mkdir -p "$cache"
-# The test's web server (tests/repository_server.mjs) for the folder
+# The test's web server (tests/release/repository_server.mjs) for the folder
 # $work/served, on $port; on a free port, the first time.
 start_server() { # [STOP_AFTER]: the bytes of a .deb it sends before it stops
     rm -f "$work/port"
-    node tests/repository_server.mjs "$work/served" "${port:-0}" ${1:+"$1"} >"$work/port" 2>"$work/server.log" &
+    node tests/release/repository_server.mjs "$work/served" "${port:-0}" ${1:+"$1"} >"$work/port" 2>"$work/server.log" &
     server=$!
     until [ -s "$work/port" ]; do
         kill -0 "$server" 2>/dev/null || fail "the repository's server did not start: $(cat "$work/server.log")"
@@ -118,7 +118,7 @@ chmod +x "$scripts/post_install_worked_example"
 
 piuparts_passes() { # TARGET
     local target=$1 arch deb root
-    arch=$(dist/platforms.sh "$target" debian)
+    arch=$(./platforms.sh "$target" debian)
     deb=build/personal-details_${version}_$arch.deb
     [ -f "$deb" ] || make package TARGET="$target" >"$work/package.log" 2>&1 ||
         fail "make package TARGET=$target did not succeed: $(tail -n 20 "$work/package.log")"
@@ -345,7 +345,7 @@ apt_repository_passes() {
         command -v "${tool%%:*}" >/dev/null ||
             fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
     done
-    mapfile -t packages < <(dist/platforms.sh packages "$version")
+    mapfile -t packages < <(./platforms.sh packages "$version")
     for package in "${packages[@]}"; do
         [ -f "build/dist/$package" ] || make dist >"$work/dist.log" 2>&1 ||
             fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
@@ -513,7 +513,7 @@ for part in "${parts[@]}"; do
     case $part in
     native | i686)
         piuparts_passes "$part"
-        passed+=("piuparts for $(dist/platforms.sh "$part" debian)")
+        passed+=("piuparts for $(./platforms.sh "$part" debian)")
         ;;
     npm)
         npm_package_passes

@@ -11,9 +11,9 @@
 # another umask, gives the same bytes. With CI=true it also installs the
 # native .deb with dpkg and removes it again. Each processor's package is
 # built in a folder of its own, so that several checks may run at once.
-#   tests/package_check.sh [TARGET...]
+#   tests/release/package_check.sh [TARGET...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 targets=("${@:-native}")
 
 fail() {
@@ -58,13 +58,13 @@ armhf_preinst_checks_processor() { # DEB
     dpkg-deb -x "$busybox" "$work/busybox"
     dpkg-deb -e "$1" "$work/control-armhf"
     for target in armhf armel; do
-        read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
+        read -ra emulator <<<"$(./platforms.sh emulator "$target")"
         if said=$("${emulator[@]}" "$work/busybox/bin/busybox" sh "$work/control-armhf/preinst" install 2>&1); then
             [ "$target" = armhf ] || fail "the armhf package's preinst lets it install under ${emulator[*]}"
             [ -z "$said" ] || fail "the armhf package's preinst says under ${emulator[*]}: $said"
         else
             [ "$target" = armel ] || fail "the armhf package's preinst refuses under ${emulator[*]}: $said"
-            [[ $said == *"$(dist/platforms.sh folder armel "$version").tar.gz from $(sed -n 's/^downloads //p' dist/addresses.txt)/$version/"* ]] ||
+            [[ $said == *"$(./platforms.sh folder armel "$version").tar.gz from $(sed -n 's/^downloads //p' dist/addresses.txt)/$version/"* ]] ||
                 fail "the armhf package's preinst does not name the armel download under ${emulator[*]}: $said"
         fi
     done
@@ -72,13 +72,13 @@ armhf_preinst_checks_processor() { # DEB
 
 debs=()
 for target in "${targets[@]}"; do
-    arch=$(dist/platforms.sh "$target" debian) || fail "no TARGET=$target in platforms.txt"
+    arch=$(./platforms.sh "$target" debian) || fail "no TARGET=$target in platforms.txt"
     [ "$arch" != - ] || fail "no package for TARGET=$target: Debian has no architecture for it"
     emulator=()
     if [ "$target" = native ]; then
         arch=$(dpkg --print-architecture)
     else
-        read -ra emulator <<<"$(dist/platforms.sh emulator "$target")"
+        read -ra emulator <<<"$(./platforms.sh emulator "$target")"
     fi
     make package TARGET="$target" >"$work/package-$arch.log" 2>&1 ||
         fail "make package TARGET=$target did not succeed; its log ends:

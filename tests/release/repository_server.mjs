@@ -4,7 +4,7 @@
 // STOP_AFTER, the first .deb asked for gets its headers and that many bytes
 // of its body, and then the server stops, as one that goes down in the
 // middle of a download.
-//   node tests/repository_server.mjs FOLDER PORT [STOP_AFTER]
+//   node tests/release/repository_server.mjs FOLDER PORT [STOP_AFTER]
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { resolve, sep } from 'node:path';

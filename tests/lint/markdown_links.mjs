@@ -2,7 +2,7 @@
 // file is there, beside the one that links to it, and a #fragment names one
 // of its headings. Links to the web are left alone. Says each one that
 // doesn't, and fails.
-//   node tests/markdown_links.mjs FILE.md...
+//   node tests/lint/markdown_links.mjs FILE.md...
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 
