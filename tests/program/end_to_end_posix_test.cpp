@@ -103,7 +103,8 @@ TEST(Program, LeavesAWriteThatCannotGoToItsSignal)
         run_setup setup;
         int signal;
     } cases[] = {
-        { "a pipe whose reader has gone", { .input = "7\n", .output_to_closed_pipe = true }, SIGPIPE },
+        { "a pipe whose reader has gone", { .input = "7\n", .output_to_closed_pipe = true },
+            SIGPIPE },
         { "a file at its size limit", { .input = "7\n", .file_size = 4 }, SIGXFSZ },
     };
     for (const auto& [label, setup, signal] : cases) {
