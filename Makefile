@@ -1,5 +1,5 @@
 # Shortcuts over the CMake presets.
-.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web lint clean
+.PHONY: build run test check standalone dev-configure sanitize fuzz bench install package dist repository web test-web test-web-units lint clean
 
 # The platform that `build`, `run`, `test`, `standalone` and `package` are
 # for: a row of platforms.txt, native (this machine) by default. The others
@@ -167,7 +167,8 @@ asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
 
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),
-# the terminal and its style.
+# and the page's script, which esbuild bundles from web/page_main.js with
+# the terminal, and the terminal's style.
 node_modules: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	touch node_modules
@@ -182,7 +183,14 @@ web: node_modules
 # The page in headless Chromium and Firefox, against the native program in
 # tmux.
 test-web: web build
-	node --test --test-concurrency=1 web/line_discipline_test.mjs web/page_test.mjs
+	node --test --test-concurrency=1 $(web_units) web/page_test.mjs
+
+# The page's units that know nothing of the browser, each tested under Node
+# by the test beside it; NODE may be another Node, such as one in a root.
+web_units = $(filter-out web/page_test.mjs,$(wildcard web/*_test.mjs))
+NODE ?= node
+test-web-units:
+	$(NODE) --test $(web_units)
 
 # build/dist/: an archive for each platform, the source's, the Debian
 # packages and SHA256SUMS; signed, SHA256SUMS.asc, with SIGNING_KEY.
@@ -199,14 +207,18 @@ clean:
 	rm -rf build
 
 BENCH_SIZE ?= 1G
+page_before_bundling := fe8f181
 
 # The release build and, beside it, the archives' statically linked one;
-# then the .wasm under Node, and the page; then long answers against their
+# then the .wasm under Node, and the page, beside the page as it was made
+# before esbuild bundled its script; then long answers against their
 # floors, with a build that scans with SSE2 alone beside the release.
 bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
+	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
+		build/web/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
 	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
-		build/web/personal-details.html
+		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
 	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \

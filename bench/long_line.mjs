@@ -4,10 +4,8 @@
 // on the heap, in milliseconds and megabytes; the first motion lays out
 // what was pasted.
 //   node --expose-gc bench/long_line.mjs
-import { createRequire } from 'node:module';
+import * as LineDiscipline from '../web/line_discipline.js';
 
-const require = createRequire(import.meta.url);
-const LineDiscipline = require('../web/line_discipline.js');
 const length = 5 << 20;
 const lines = { digits: '9'.repeat(length), words: 'Ann Bo \u65e5\u0301\t'.repeat(length / 10) };
 const keys = ['Left', 'Left', 'x', 'Right', 'Backspace', 'Delete', 'End', 'x', 'Backspace', 'Home', 'End',

@@ -3,9 +3,11 @@
 # made the inputs in the native program's bench folder: start-up as a ratio
 # to Node running an empty WASI module, the large inputs as a ratio to the
 # native program; and the page: its size, plain and gzipped, and the time
-# from its load to the first prompt in Chromium, and a paste of 5 and 50 MB
-# as one answer in Chromium and Firefox (bench/paste.mjs).
-#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE
+# from its load to the first prompt in Chromium, their loads taking turns
+# with those of EARLIER_PAGE (the page as an earlier commit made it,
+# bench/page_at.sh), and a paste of 5 and 50 MB as one answer in Chromium
+# and Firefox (bench/paste.mjs).
+#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
 set -euo pipefail
 
 fail() {
@@ -18,6 +20,7 @@ launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
 native=$(realpath "$2")
 page=$(realpath "$3")
+earlier_page=$(realpath "$4")
 cd "$(dirname "$native")/bench"
 
 # A WASI module that does nothing: what Node costs to start one.
@@ -48,8 +51,9 @@ for input in blank-lines long-name long-number; do
 done
 
 # The page: the median, over seven loads, of the time from the start of the
-# load to the first prompt on the screen.
-first_prompt=$(node "$here/first_prompt.mjs" "$page") || fail "the page's first prompt was not timed"
+# load to the first prompt on the screen, beside the earlier page's.
+mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "$page" "$earlier_page")
+[[ ${#first_prompt[@]} -eq 2 ]] || fail "the pages' first prompts were not timed"
 # And a long paste as one answer, in both browsers.
 mapfile -t paste < <(node "$here/paste.mjs" "$page")
 [[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
@@ -60,7 +64,9 @@ echo "| run | wall time | against |"
 echo "|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "The page: $(stat -c %s "$page") bytes, $(gzip -9 -c "$page" | wc -c) gzipped; from load to the first prompt in Chromium: $first_prompt ms."
+sizes() { echo "$(stat -c %s "$1") bytes, $(gzip -9 -c "$1" | wc -c) gzipped"; }
+echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: ${first_prompt[0]} ms," \
+    "beside ${first_prompt[1]} ms for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns."
 echo
 echo "A paste as one answer on the page:"
 echo

@@ -1,9 +1,16 @@
-// The page's controls: the terminal (xterm.js) and the keys it takes, its
-// width, what a screen reader hears, the status and Run again. Keys and
-// text go through the line discipline; its lines go to the program, run
+// The page's wiring: the terminal (xterm.js), its width, what a screen
+// reader hears, the status and Run again. What the input (page_input.js)
+// types goes through the line discipline; its lines go to the program, run
 // by the page's WASI.
-'use strict';
-(() => {
+import { FitAddon } from '@xterm/addon-fit';
+import { Terminal } from '@xterm/xterm';
+import { create, unicodeVersion } from './line_discipline.js';
+import { attachInput } from './page_input.js';
+import { run } from './page_wasi.js';
+
+// `program` holds the program as base64, as it is (`plain`, for JSPI) and
+// transformed by asyncify (`asyncified`).
+export function startPage(program) {
     const status = document.getElementById('status');
     const again = document.getElementById('again');
     const spoken = document.getElementById('spoken');
@@ -27,9 +34,9 @@
     });
     // The terminal lays out a line by the widths the line discipline places
     // it by.
-    terminal.unicode.register(LineDiscipline.unicodeVersion);
-    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
-    const fit = new FitAddon.FitAddon();
+    terminal.unicode.register(unicodeVersion);
+    terminal.unicode.activeVersion = unicodeVersion.version;
+    const fit = new FitAddon();
     terminal.loadAddon(fit);
     terminal.open(document.getElementById('terminal'));
     const input = terminal.textarea;
@@ -40,7 +47,7 @@
     // they are shown, and the terminal's own live region goes.
     terminal.element.querySelector('.live-region')?.remove();
 
-    const discipline = LineDiscipline.create(terminal.cols, rows + scrollback);
+    const discipline = create(terminal.cols, rows + scrollback);
     const pending = []; // lines for the program, as text; an empty one is the end of the input
     let waiting = null; // a read that waits for a line: { resolve, reject }
     let running = false;
@@ -93,119 +100,12 @@
         }
     }
 
-    const typed = (text) => {
+    // The input's edits of the line, taken while the program runs.
+    const edit = (take) => {
         if (running)
-            apply(discipline.text(text));
-        showLine();
+            apply(take());
     };
-    const pressed = (name) => {
-        if (running)
-            apply(discipline.key(name));
-        showLine();
-    };
-
-    // The terminal's text field holds the line being typed, its caret at
-    // the line's cursor, as any text field would, so that a virtual
-    // keyboard's suggestions and corrections, and a screen reader, find
-    // the line as it is. Every way of typing text changes the field: a key,
-    // an input method's composition, a suggestion, autocorrect, dictation,
-    // a drop. Each change is read from the field when its input event comes
-    // (a composition's, when it ends) and goes to the line discipline as the
-    // characters it replaced and those it put in. What the field held is
-    // what the line discipline has, so however many events tell of one
-    // change, it goes in once. Of a long line, the field holds the part
-    // around the cursor.
-    const fieldReach = 1000;
-    let composing = false;
-    let field = '';
-    let fieldStart = 0; // where in the line the field's text starts
-    function showLine() {
-        if (composing)
-            return; // the field is the input method's until it ends
-        const { text, caret, start } = discipline.field(fieldReach);
-        fieldStart = start;
-        if (input.value !== text)
-            input.value = text;
-        if (input.selectionStart !== caret || input.selectionEnd !== caret)
-            input.setSelectionRange(caret, caret);
-        field = text;
-    }
-    function fieldChanged() {
-        if (composing || input.value === field)
-            return;
-        const { from, to, text } = LineDiscipline.change(field, input.value, input.selectionEnd);
-        if (running)
-            apply(discipline.replace(fieldStart + from, fieldStart + to, text));
-        showLine();
-    }
-
-    // Keys: the editing keys and Ctrl-C, -D, -U and -W go to the line
-    // discipline, a control character (Ctrl+A) into the line; what a key
-    // types comes through the field (above), as it does from virtual
-    // keyboards (whose keys are all 229), dictation and emoji pickers; Tab
-    // leaves the terminal, as it leaves any field of a page; paste (below)
-    // and copy are the browser's keys. No other key gives the program
-    // anything: an arrow's escape sequence never reaches it.
-    const editing = { Enter: 'Enter', Backspace: 'Backspace', Delete: 'Delete', ArrowLeft: 'Left',
-        ArrowRight: 'Right', Home: 'Home', End: 'End' };
-    const withControl = { c: 'Interrupt', d: 'EndOfInput', u: 'KillLine', w: 'EraseWord' };
-    terminal.attachCustomKeyEventHandler((event) => {
-        if (event.type !== 'keydown')
-            return event.type === 'keyup';
-        if (event.isComposing)
-            return true; // the input method's, whose text comes through the field
-        if (event.metaKey)
-            return false; // the system's: Cmd+V pastes, Cmd+C copies
-        const control = event.ctrlKey && !event.altKey; // Ctrl and Alt together are AltGr
-        if (control) {
-            const letter = event.key.length === 1 && !event.shiftKey ? event.key.toLowerCase() : null;
-            if (letter === null || letter === 'v' || (letter === 'c' && terminal.hasSelection()))
-                return false; // the browser pastes or copies
-            event.preventDefault();
-            if (withControl[letter])
-                pressed(withControl[letter]);
-            else if (/^[@-_]$/.test(letter.toUpperCase()))
-                typed(String.fromCharCode(letter.toUpperCase().charCodeAt(0) & 0x1f)); // into the line, as on a terminal
-            return false;
-        }
-        const name = editing[event.key];
-        if (name && !event.altKey) {
-            event.preventDefault();
-            pressed(name);
-        }
-        return false;
-    });
-    input.addEventListener('input', fieldChanged);
-    // The terminal puts other text in the field at times: it empties it
-    // when it loses the focus, and puts a selection there for the context
-    // menu. A composition the blur ends is taken first, then the line goes
-    // back, and again before any edit finds something else there.
-    terminal.element.addEventListener('blur', (event) => {
-        if (event.target === input && composing) {
-            composing = false;
-            fieldChanged();
-        }
-    }, true);
-    input.addEventListener('blur', showLine);
-    input.addEventListener('focus', showLine);
-    input.addEventListener('beforeinput', () => {
-        if (!composing && input.value !== field)
-            showLine();
-    });
-    input.addEventListener('compositionstart', () => {
-        composing = true;
-    });
-    input.addEventListener('compositionend', () => {
-        composing = false;
-        fieldChanged();
-    });
-    // A paste goes into the line as it is, a line break ending a line;
-    // the terminal never sees it.
-    terminal.element.addEventListener('paste', (event) => {
-        event.preventDefault();
-        event.stopPropagation();
-        typed(event.clipboardData.getData('text/plain').replace(/\r\n/g, '\n'));
-    }, true);
+    const { showLine } = attachInput(terminal, discipline, edit);
 
     // The terminal's columns follow the width it has, up to the widest
     // line; on a narrow screen the font shrinks, down to 10 px, to the
@@ -238,8 +138,8 @@
 
     const decode = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const programs = {
-        jspi: decode(personalDetailsWasm.plain),
-        asyncify: decode(personalDetailsWasm.asyncified),
+        jspi: decode(program.plain),
+        asyncify: decode(program.asyncified),
     };
     const decoders = [new TextDecoder(), new TextDecoder()];
     const io = {
@@ -281,7 +181,7 @@
         terminal.focus();
         let ended;
         try {
-            ended = await PageWasi.run(programs[mechanism], mechanism, io);
+            ended = await run(programs[mechanism], mechanism, io);
         } catch (error) {
             if (!(error instanceof Interrupted))
                 throw error;
@@ -318,4 +218,4 @@
     }
 
     runOnce().catch(fail);
-})();
+}

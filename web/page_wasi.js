@@ -7,146 +7,142 @@
 // stack and wind it up again. What the program writes goes to
 // `io.write(fd, bytes)`. `run` resolves to the exit status, or rejects
 // with what `waitForLine` rejected with.
-'use strict';
-const PageWasi = (() => {
-    const ESUCCESS = 0;
-    const EBADF = 8;
-    const ESPIPE = 70;
+const ESUCCESS = 0;
+const EBADF = 8;
+const ESPIPE = 70;
 
-    class Exit {
-        constructor(code) {
-            this.code = code;
-        }
+class Exit {
+    constructor(code) {
+        this.code = code;
     }
+}
 
-    const encoder = new TextEncoder();
+const encoder = new TextEncoder();
 
-    async function run(program, mechanism, io) {
-        const { pending } = io;
-        let memory = null;
-        const views = () => [new DataView(memory.buffer), new Uint8Array(memory.buffer)];
+export async function run(program, mechanism, io) {
+    const { pending } = io;
+    let memory = null;
+    const views = () => [new DataView(memory.buffer), new Uint8Array(memory.buffer)];
 
-        // Hands the next line, or what of it fits, to the program's buffers
-        // (a character that does not fit whole waits for the next read).
-        const take = (iovs, count, read) => {
-            const [data, bytes] = views();
-            let next = pending[0];
-            let given = 0;
-            for (let i = 0; i < count && next.length > 0; ++i) {
-                const at = data.getUint32(iovs + 8 * i, true);
-                const length = data.getUint32(iovs + 8 * i + 4, true);
-                // No more of the line than could fit, for the browser copies
-                // what it encodes; not half of a character.
-                let end = Math.min(next.length, length);
-                if (end < next.length && /[\ud800-\udbff]/.test(next[end - 1]))
-                    --end;
-                const { read: taken, written } = encoder.encodeInto(next.slice(0, end), bytes.subarray(at, at + length));
-                next = next.slice(taken);
-                given += written;
-            }
-            if (next.length === 0)
-                pending.shift(); // the whole line, or the end of the input, which reads as 0
-            else
-                pending[0] = next;
-            data.setUint32(read, given, true);
-            return ESUCCESS;
-        };
-        const write = (fd, iovs, count, written) => {
-            if (fd !== 1 && fd !== 2)
+    // Hands the next line, or what of it fits, to the program's buffers
+    // (a character that does not fit whole waits for the next read).
+    const take = (iovs, count, read) => {
+        const [data, bytes] = views();
+        let next = pending[0];
+        let given = 0;
+        for (let i = 0; i < count && next.length > 0; ++i) {
+            const at = data.getUint32(iovs + 8 * i, true);
+            const length = data.getUint32(iovs + 8 * i + 4, true);
+            // No more of the line than could fit, for the browser copies
+            // what it encodes; not half of a character.
+            let end = Math.min(next.length, length);
+            if (end < next.length && /[\ud800-\udbff]/.test(next[end - 1]))
+                --end;
+            const { read: taken, written } = encoder.encodeInto(next.slice(0, end), bytes.subarray(at, at + length));
+            next = next.slice(taken);
+            given += written;
+        }
+        if (next.length === 0)
+            pending.shift(); // the whole line, or the end of the input, which reads as 0
+        else
+            pending[0] = next;
+        data.setUint32(read, given, true);
+        return ESUCCESS;
+    };
+    const write = (fd, iovs, count, written) => {
+        if (fd !== 1 && fd !== 2)
+            return EBADF;
+        const [data, bytes] = views();
+        let total = 0;
+        for (let i = 0; i < count; ++i) {
+            const at = data.getUint32(iovs + 8 * i, true);
+            const length = data.getUint32(iovs + 8 * i + 4, true);
+            io.write(fd, bytes.slice(at, at + length));
+            total += length;
+        }
+        data.setUint32(written, total, true);
+        return ESUCCESS;
+    };
+    // Only a read that says it would block is waited on with poll, and
+    // none does here: every subscription is ready.
+    const poll = (subscriptions, events, count, ready) => {
+        const [data] = views();
+        for (let i = 0; i < count; ++i) {
+            const event = events + 32 * i;
+            data.setBigUint64(event, data.getBigUint64(subscriptions + 48 * i, true), true);
+            data.setUint16(event + 8, 0, true);
+            data.setUint8(event + 10, data.getUint8(subscriptions + 48 * i + 8));
+        }
+        data.setUint32(ready, count, true);
+        return ESUCCESS;
+    };
+    const wasi = {
+        fd_write: write,
+        poll_oneoff: poll,
+        fd_close: () => ESUCCESS,
+        fd_seek: () => ESPIPE,
+        proc_exit: (code) => {
+            throw new Exit(code);
+        },
+    };
+
+    let start;
+    if (mechanism === 'jspi') {
+        wasi.fd_read = new WebAssembly.Suspending(async (fd, iovs, count, read) => {
+            if (fd !== 0)
                 return EBADF;
-            const [data, bytes] = views();
-            let total = 0;
-            for (let i = 0; i < count; ++i) {
-                const at = data.getUint32(iovs + 8 * i, true);
-                const length = data.getUint32(iovs + 8 * i + 4, true);
-                io.write(fd, bytes.slice(at, at + length));
-                total += length;
-            }
-            data.setUint32(written, total, true);
-            return ESUCCESS;
-        };
-        // Only a read that says it would block is waited on with poll, and
-        // none does here: every subscription is ready.
-        const poll = (subscriptions, events, count, ready) => {
-            const [data] = views();
-            for (let i = 0; i < count; ++i) {
-                const event = events + 32 * i;
-                data.setBigUint64(event, data.getBigUint64(subscriptions + 48 * i, true), true);
-                data.setUint16(event + 8, 0, true);
-                data.setUint8(event + 10, data.getUint8(subscriptions + 48 * i + 8));
-            }
-            data.setUint32(ready, count, true);
-            return ESUCCESS;
-        };
-        const wasi = {
-            fd_write: write,
-            poll_oneoff: poll,
-            fd_close: () => ESUCCESS,
-            fd_seek: () => ESPIPE,
-            proc_exit: (code) => {
-                throw new Exit(code);
-            },
-        };
-
-        let start;
-        if (mechanism === 'jspi') {
-            wasi.fd_read = new WebAssembly.Suspending(async (fd, iovs, count, read) => {
-                if (fd !== 0)
-                    return EBADF;
-                while (pending.length === 0)
-                    await io.waitForLine();
+            while (pending.length === 0)
+                await io.waitForLine();
+            return take(iovs, count, read);
+        });
+        const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: wasi });
+        memory = instance.exports.memory;
+        start = WebAssembly.promising(instance.exports._start);
+    } else {
+        // The unwound stack goes into a page of memory of its own, past
+        // all that the program has.
+        let asleep = null;
+        let exports = null;
+        let stack = 0;
+        wasi.fd_read = (fd, iovs, count, read) => {
+            if (exports.asyncify_get_state() === 2) { // winding up again, the line in
+                exports.asyncify_stop_rewind();
                 return take(iovs, count, read);
-            });
-            const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: wasi });
-            memory = instance.exports.memory;
-            start = WebAssembly.promising(instance.exports._start);
-        } else {
-            // The unwound stack goes into a page of memory of its own, past
-            // all that the program has.
-            let asleep = null;
-            let exports = null;
-            let stack = 0;
-            wasi.fd_read = (fd, iovs, count, read) => {
-                if (exports.asyncify_get_state() === 2) { // winding up again, the line in
-                    exports.asyncify_stop_rewind();
-                    return take(iovs, count, read);
-                }
-                if (fd !== 0)
-                    return EBADF;
-                if (pending.length > 0)
-                    return take(iovs, count, read);
-                const [data] = views();
-                data.setUint32(stack, stack + 8, true);
-                data.setUint32(stack + 4, stack + 65536, true);
-                exports.asyncify_start_unwind(stack);
-                asleep = io.waitForLine();
-                return ESUCCESS;
-            };
-            const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: wasi });
-            exports = instance.exports;
-            memory = exports.memory;
-            stack = memory.grow(1) * 65536;
-            start = async () => {
-                for (;;) {
-                    exports._start();
-                    if (!asleep)
-                        return;
-                    exports.asyncify_stop_unwind();
-                    await asleep; // until a line is typed
-                    asleep = null;
-                    exports.asyncify_start_rewind(stack);
-                }
-            };
-        }
-        try {
-            await start();
-            return 0;
-        } catch (error) {
-            if (error instanceof Exit)
-                return error.code;
-            throw error;
-        }
+            }
+            if (fd !== 0)
+                return EBADF;
+            if (pending.length > 0)
+                return take(iovs, count, read);
+            const [data] = views();
+            data.setUint32(stack, stack + 8, true);
+            data.setUint32(stack + 4, stack + 65536, true);
+            exports.asyncify_start_unwind(stack);
+            asleep = io.waitForLine();
+            return ESUCCESS;
+        };
+        const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: wasi });
+        exports = instance.exports;
+        memory = exports.memory;
+        stack = memory.grow(1) * 65536;
+        start = async () => {
+            for (;;) {
+                exports._start();
+                if (!asleep)
+                    return;
+                exports.asyncify_stop_unwind();
+                await asleep; // until a line is typed
+                asleep = null;
+                exports.asyncify_start_rewind(stack);
+            }
+        };
     }
+    try {
+        await start();
+        return 0;
+    } catch (error) {
+        if (error instanceof Exit)
+            return error.code;
+        throw error;
+    }
+}
 
-    return { run };
-})();

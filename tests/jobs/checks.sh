@@ -26,7 +26,7 @@ if [ "$set_name" = quick ]; then
     # The end-to-end runs against the hardened release program too: a
     # write past an array can kill it and leave the dev build unharmed.
     job test-release 2 "" "make build && make test TESTED_PROGRAM=build/release/personal-details"
-    job web-units 1 "" "node --test web/line_discipline_test.mjs"
+    job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job lint 4 "test-native" "make lint"
     run_jobs
@@ -54,7 +54,7 @@ for target in $linux; do
 done
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
-job web-units 1 "" "node --test web/line_discipline_test.mjs"
+job web-units 1 "" "make test-web-units"
 job jobs-test 1 "" "tests/jobs/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
 

@@ -80,7 +80,7 @@ wasm)
     size_is "$2" doc/performance.md "The \`.wasm\` is some"
     ;;
 page)
-    size_is "$2" doc/performance.md 'it is some'
+    size_is "$2" doc/performance.md 'the page is some'
     ;;
 *) fail "usage: tests/lint/doc_figures.sh text [FILE...] | wasm FILE | page FILE" ;;
 esac

@@ -7,7 +7,8 @@
 #   purges it, and finds nothing left behind;
 # - npm: in a root with Debian's own nodejs (18) and npm, the npm package
 #   installed globally from its file, offline, gives the worked example's
-#   report, and the suite's runs of the program pass against it;
+#   report, and the suite's runs of the program pass against it; and the
+#   page's unit tests pass under that Node;
 # - apt: the apt repository of `make repository`, signed with a key made
 #   for the test in a gpg home of its own, and served on 127.0.0.1 by a
 #   server of the test's own (tests/release/repository_server.mjs), as the only
@@ -130,6 +131,21 @@ piuparts_passes() { # TARGET
         fail "piuparts did not run the worked example for $deb"
 }
 
+# The page's unit tests (`make test-web-units`) under ROOT's Node, in a
+# copy of web/ with the packages they import.
+web_units_pass() { # ROOT
+    local root=$1 node=$work/node-in-root
+    mkdir -p "$root/tmp/page/node_modules/@xterm"
+    cp -r package.json web "$root/tmp/page/"
+    cp -r node_modules/get-east-asian-width "$root/tmp/page/node_modules/"
+    cp -r node_modules/@xterm/headless "$root/tmp/page/node_modules/@xterm/"
+    printf '#!/bin/sh\nexec chroot %q env -i -C /tmp/page PATH=/usr/bin:/bin node "$@"\n' "$root" >"$node"
+    chmod +x "$node"
+    make test-web-units NODE="$node" >"$work/web-units.log" 2>&1 ||
+        fail "the page's unit tests fail under Debian's Node $node_version; their log ends:
+$(tail -n 30 "$work/web-units.log")"
+}
+
 npm_package_passes() {
     local npm_package=build/dist/personal-details-$version.tgz node_root root program
     [ -f "$npm_package" ] || make dist >"$work/dist.log" 2>&1 ||
@@ -140,6 +156,7 @@ npm_package_passes() {
     tar -xzf "$root" -C "$node_root"
     node_version=$(chroot "$node_root" node --version)
     [[ $node_version == v18.* ]] || fail "Debian's nodejs is $node_version, not 18"
+    web_units_pass "$node_root"
     cp "$npm_package" "$node_root/tmp/"
     chroot "$node_root" npm install --global --offline --no-audit --no-fund "/tmp/${npm_package##*/}" \
         >"$work/npm.log" 2>&1 || fail "npm install --global fails in the root: $(cat "$work/npm.log")"
@@ -517,7 +534,7 @@ for part in "${parts[@]}"; do
         ;;
     npm)
         npm_package_passes
-        passed+=("the npm package under Debian's Node $node_version")
+        passed+=("the npm package and the page's unit tests under Debian's Node $node_version")
         ;;
     apt)
         apt_repository_passes

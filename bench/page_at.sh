@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The page as commit COMMIT's web/ made it, from the same program: the page
+# that bench/wasm.sh times the first prompt of beside the page of now.
+#   bench/page_at.sh COMMIT PLAIN.wasm ASYNCIFIED.wasm PAGE
+set -euo pipefail
+top=$(realpath "$(dirname "$0")/..")
+commit=$1
+plain=$(realpath "$2")
+asyncified=$(realpath "$3")
+page=$(realpath -m "$4")
+mkdir -p "$(dirname "$page")"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+git -C "$top" archive "$commit" web | tar -x -C "$tree"
+ln -s "$top/node_modules" "$tree/node_modules"
+node "$tree/web/build_page.mjs" "$plain" "$asyncified" "$page"

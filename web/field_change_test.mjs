@@ -1,0 +1,30 @@
+// What an edit of the text field replaced and put in, from what the field
+// held before and after and where its caret is.
+//   node --test web/field_change_test.mjs
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { change } from './field_change.js';
+
+// [label, before, after, caret, { from, to, text }]: `from` and `to` count
+// code points, the caret UTF-16 units.
+const edits = [
+    ['a character typed at the end', 'ab', 'abc', 3, { from: 2, to: 2, text: 'c' }],
+    ['a character put into a run of the same ones, by the caret', 'aa', 'aaa', 2, { from: 1, to: 1, text: 'a' }],
+    ['the same at the run\'s start', 'aa', 'aaa', 1, { from: 0, to: 0, text: 'a' }],
+    ['a word corrected in place', 'teh 20', 'the 20', 3, { from: 1, to: 3, text: 'he' }],
+    ['a character deleted after an emoji', '\u{1f600}ab', '\u{1f600}b', 2, { from: 1, to: 2, text: '' }],
+    ['an emoji replaced by one of the same first half, whole', 'x\u{1f600}y', 'x\u{1f601}y', 3,
+        { from: 1, to: 2, text: '\u{1f601}' }],
+    ['an emoji put before one of the same first half', '\u{1f601}', '\u{1f600}\u{1f601}', 2,
+        { from: 0, to: 0, text: '\u{1f600}' }],
+    ['the whole field replaced', 'abc', 'xy', 2, { from: 0, to: 3, text: 'xy' }],
+    ['the field emptied', 'abc', '', 0, { from: 0, to: 3, text: '' }],
+];
+
+describe('the field\'s change', () => {
+    for (const [label, before, after, caret, expected] of edits) {
+        it(label, () => {
+            assert.deepEqual(change(before, after, caret), expected);
+        });
+    }
+});
