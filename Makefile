@@ -79,10 +79,9 @@ ifneq ($(runs_dir),$(TEST_DIR))
 endif
 ifeq ($(system),wasi)
 	$(MAKE) --no-print-directory build
-	wasm-opt $(asyncify) -g build/release-wasi/personal-details.names.wasm -o $(TEST_DIR)/asyncify.names.wasm
 	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
 		node --test tests/unit/wasm_scan_test.mjs
-	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=$(TEST_DIR)/asyncify.names.wasm \
+	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=build/release-wasi/personal-details-asyncify.names.wasm \
 		node --test tests/unit/wasm_scan_test.mjs
 endif
 else
@@ -160,11 +159,6 @@ package:
 		(cd $(package_dir)/personal-details-$(version) && $(package_build)) && \
 		mv $(package_dir)/*.deb $(package_dir)/*.buildinfo $(package_dir)/*.changes build/'
 
-# asyncify, for the page, with the block scans kept functions of their
-# own, as CMake keeps them in the .wasm.
-asyncify := -O2 --one-caller-inline-max-function-size 0 --asyncify \
-	--pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
-
 # The page: build/web/personal-details.html, one file with the program (as
 # built for WASI, and transformed by asyncify for browsers without JSPI),
 # and the page's script, which esbuild bundles from web/page_main.js with
@@ -176,9 +170,8 @@ node_modules: package.json package-lock.json
 web: node_modules
 	$(MAKE) --no-print-directory build TARGET=wasi
 	mkdir -p build/web
-	wasm-opt $(asyncify) build/release-wasi/personal-details.wasm -o build/web/personal-details-asyncify.wasm
 	node web/build_page.mjs build/release-wasi/personal-details.wasm \
-		build/web/personal-details-asyncify.wasm build/web/personal-details.html
+		build/release-wasi/personal-details-asyncify.wasm build/web/personal-details.html
 
 # The page in headless Chromium and Firefox, against the native program in
 # tmux.
@@ -216,7 +209,7 @@ page_before_bundling := fe8f181
 bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
 	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
-		build/web/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
+		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
 	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
 		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2

@@ -73,7 +73,8 @@ targets() { # [SYSTEM]
 }
 
 readme_tables() { # VERSION
-    local target system triple debian qemu cpu uname kernel platform computers archive compiler tested
+    local target system triple debian qemu cpu uname kernel compiler tested
+    # shellcheck disable=SC2016 # Markdown's backticks
     echo '| computer | `uname -m` | Linux kernel | archive |'
     echo '|---|---|---|---|'
     local files
@@ -89,6 +90,7 @@ readme_tables() { # VERSION
     echo "| the source, to build yourself | | | \`${files[i++]}\` |"
     echo "| Node.js 18 or later, as an npm package (see [WebAssembly](web.md#webassembly)) | | | \`${files[i++]}\` |"
     echo
+    # shellcheck disable=SC2016 # Markdown's backticks
     echo '| `TARGET` | platform | Debian architecture | built by | tested |'
     echo '|---|---|---|---|---|'
     for target in $(targets); do

@@ -12,12 +12,9 @@
 #   bench/floors.sh PROGRAM SSE2_PROGRAM WASM [ROUNDS]
 set -euo pipefail
 
-fail() {
-    echo "bench: $*" >&2
-    exit 1
-}
-
 here=$(dirname "$(realpath "$0")")
+source "$here/../fail_need_worked_example.sh"
+fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 program=$(realpath "$1")
 sse2=$(realpath "$2")

@@ -9,15 +9,10 @@
 # the tables are printed only once every cell is measured.
 set -euo pipefail
 
-fail() {
-    echo "bench: $*" >&2
-    exit 1
-}
-
-for tool in cc:gcc valgrind:valgrind hyperfine:hyperfine /usr/bin/time:time; do
-    command -v "${tool%%:*}" >/dev/null ||
-        fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
-done
+here=$(dirname "$(realpath "$0")")
+source "$here/../fail_need_worked_example.sh"
+fail_prefix=bench
+need cc:gcc valgrind:valgrind hyperfine:hyperfine /usr/bin/time:time
 
 program=$(realpath "$1")
 size=$(numfmt --from=iec "${2:-1G}")
@@ -27,7 +22,6 @@ if [ -n "${3:-}" ]; then
     programs+=("$(realpath "$3")")
     labels+=(", static")
 fi
-here=$(dirname "$(realpath "$0")")
 work=$(dirname "$program")/bench
 mkdir -p "$work"
 cd "$work"
@@ -35,7 +29,7 @@ cd "$work"
 cc -O2 -o baseline "$here/baseline.c" || fail "the C baseline does not build"
 baseline=$work/baseline
 
-printf '7\nAnn\n20\n170\n60\n' > scripted.txt
+printf %s "$worked_example" > scripted.txt
 : > empty.txt
 
 # The large inputs, each with the small one whose output it must give.
@@ -98,8 +92,8 @@ for input in scripted empty; do
     theirs=$(instructions "$baseline" $input.txt)
     their_peak=$(peak_kib "$baseline" $input.txt)
     mapfile -t timed < <(commands $input.txt "$baseline < $input.txt")
-    times=$(median_seconds 300 "${timed[@]}")
-    mapfile -t times <<<"$times" # the C program's, then each program's
+    measured=$(median_seconds 300 "${timed[@]}")
+    mapfile -t times <<<"$measured" # the C program's, then each program's
     for i in "${!programs[@]}"; do
         mine=$(instructions "${programs[i]}" $input.txt)
         my_peak=$(peak_kib "${programs[i]}" $input.txt)
@@ -117,8 +111,8 @@ large_rows=()
 for input in blank-lines long-name long-number; do
     their_peak=$(peak_kib "$baseline" $input.txt)
     mapfile -t timed < <(commands $input.txt "wc -l < $input.txt" "$baseline < $input.txt")
-    times=$(median_seconds 5 "${timed[@]}")
-    mapfile -t times <<<"$times" # wc -l's, the C program's, then each program's
+    measured=$(median_seconds 5 "${timed[@]}")
+    mapfile -t times <<<"$measured" # wc -l's, the C program's, then each program's
     for i in "${!programs[@]}"; do
         cmp -s <("${programs[i]}" < $input.txt) <("$program" < $input.small) ||
             fail "the output of ${programs[i]} for $input.txt differs from the output for $input.small"

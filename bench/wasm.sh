@@ -10,12 +10,9 @@
 #   bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
 set -euo pipefail
 
-fail() {
-    echo "bench: $*" >&2
-    exit 1
-}
-
 here=$(dirname "$(realpath "$0")")
+source "$here/../fail_need_worked_example.sh"
+fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
 native=$(realpath "$2")

@@ -13,10 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-fail() {
-    echo "dist: $*" >&2
-    exit 1
-}
+source fail_need_worked_example.sh
+fail_prefix=dist
 
 linux=$(./platforms.sh targets linux)
 cross_compilers=()
@@ -25,17 +23,12 @@ for target in $linux; do
     triple=$(./platforms.sh "$target" triple)
     cross_compilers+=("$triple-g++:g++-$triple")
 done
-for tool in cmake:cmake g++:g++ "${cross_compilers[@]}" \
+need cmake:cmake g++:g++ "${cross_compilers[@]}" \
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 \
     clang:clang wasm-ld-14:lld-14 wasm-opt:binaryen node:nodejs npm:npm zip:zip dpkg-parsechangelog:dpkg-dev \
-    dpkg-buildpackage:dpkg-dev dh:debhelper; do
-    command -v "${tool%%:*}" >/dev/null ||
-        fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
-done
-for file in /usr/lib/wasm32-wasi/libc.a:wasi-libc /usr/lib/llvm-14/lib/wasm32-wasi/libc++.a:libc++-14-dev-wasm32 \
-    /usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a:libclang-rt-14-dev-wasm32; do
-    [ -e "${file%%:*}" ] || fail "${file%%:*} is missing: install the Debian package ${file##*:}"
-done
+    dpkg-buildpackage:dpkg-dev dh:debhelper \
+    /usr/lib/wasm32-wasi/libc.a:wasi-libc /usr/lib/llvm-14/lib/wasm32-wasi/libc++.a:libc++-14-dev-wasm32 \
+    /usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a:libclang-rt-14-dev-wasm32
 
 # A key named to sign with is checked before anything is built.
 source dist/signing.sh
@@ -76,7 +69,7 @@ zip_folder() { # FOLDER FILE...: build/dist/FOLDER.zip of those files, from insi
 # quietly with a log of its own; the first that fails stops the others.
 builds() {
     local target
-    for target in $linux windows wasi; do
+    for target in $(./platforms.sh targets); do
         echo "standalone TARGET=$target"
     done
     echo web
@@ -84,6 +77,7 @@ builds() {
         [ "$(./platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
     done
 }
+# shellcheck disable=SC2016 # the command is bash -c's, which expands it itself
 builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
     make {} JOBS=1 >"$log" 2>&1 && exit
     echo "dist: make {} failed; its log ends:" >&2

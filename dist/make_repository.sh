@@ -14,17 +14,12 @@ set -euo pipefail
 repository=$(realpath -m "${1:-build/repository}")
 cd "$(dirname "$0")/.."
 
-fail() {
-    echo "repository: $*" >&2
-    exit 1
-}
+source fail_need_worked_example.sh
+fail_prefix=repository
 
 source dist/signing.sh
 check_signing_key
-for tool in apt-ftparchive:apt-utils dpkg-parsechangelog:dpkg-dev; do
-    command -v "${tool%%:*}" >/dev/null ||
-        fail "${tool%%:*} is missing: install the Debian package ${tool##*:}"
-done
+need apt-ftparchive:apt-utils dpkg-parsechangelog:dpkg-dev
 
 version=$(dpkg-parsechangelog -S Version)
 date=$(LC_ALL=C date -u -d "@$(dpkg-parsechangelog -S Timestamp)" '+%a, %d %b %Y %H:%M:%S UTC')

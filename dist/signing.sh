@@ -2,8 +2,8 @@
 # Signing with the maintainer's key: SIGNING_KEY, its fingerprint, from the
 # gpg home that GNUPGHOME names (~/.gnupg by default). Only signatures and
 # the public key are written; the secret key stays in the gpg home.
-# Sourced by dist/make_archives.sh and dist/make_repository.sh, whose
-# `fail` says what is wrong, in one line.
+# Sourced by dist/make_archives.sh and dist/make_repository.sh, after
+# fail_need_worked_example.sh, whose `fail` says what is wrong, in one line.
 
 # Fails unless SIGNING_KEY is the fingerprint of a secret key there.
 check_signing_key() {
@@ -14,7 +14,7 @@ check_signing_key() {
     # names one key.
     [[ $key =~ ^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$ ]] ||
         fail "SIGNING_KEY=$key is not a fingerprint: give the key's 40 hexadecimal digits, as gpg --list-secret-keys shows them"
-    command -v gpg >/dev/null || fail "gpg is missing: install the Debian package gnupg"
+    need gpg:gnupg
     gpg --batch --list-secret-keys -- "$key" >/dev/null 2>&1 ||
         fail "no secret key $key in the gpg home ${GNUPGHOME:-~/.gnupg}"
 }

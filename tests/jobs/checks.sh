@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The checks, as jobs side by side (tests/jobs/jobs.sh), in one of two sets:
-# - quick, for `make check`: the native suite, the WASI suite, the page's
-#   Node tests, the jobs' own test and lint;
-# - ci, for .ci/run: every check. Each platform's suite; sanitize, fuzz and
-#   lint; the archives made once, then each checked as shipped, its
+# - quick, for `make check`: the native suite, the WASI suite, the
+#   end-to-end runs against the release program, the page's Node tests,
+#   the jobs' own test and lint;
+# - ci, for .ci/run: every check. Each platform's suite; the end-to-end
+#   runs against the release program; sanitize, fuzz and lint; the archives made once, then each checked as shipped, its
 #   platform's runs of the program against it; the packages, each built and
 #   checked on its own; the clean Debian roots, with the apt repository;
 #   the benchmark last, alone.
@@ -20,12 +21,15 @@ for phase in "$@"; do
     note_phase "${phase%%=*}" "${phase#*=}"
 done
 
+# The end-to-end runs against the hardened release program too, which the
+# release checks take as their oracle: a write past an array can kill it
+# and leave the dev build unharmed.
+release_runs="make test TESTED_PROGRAM=build/release/personal-details"
+
 if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
-    # The end-to-end runs against the hardened release program too: a
-    # write past an array can kill it and leave the dev build unharmed.
-    job test-release 2 "" "make build && make test TESTED_PROGRAM=build/release/personal-details"
+    job test-release 2 "" "make build && $release_runs"
     job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job lint 4 "test-native" "make lint"
@@ -34,24 +38,31 @@ if [ "$set_name" = quick ]; then
 fi
 [ "$set_name" = ci ] || { echo "usage: tests/jobs/checks.sh quick|ci [PHASE=SECONDS...]" >&2; exit 2; }
 
-# The longest first: the suites under an emulator that read ten billion
-# zeros on a 32-bit processor without SIMD, and what most checks wait for.
-suite_cores() { # TARGET
-    case $1 in
-    armel | armhf | riscv64) echo 3 ;; # the three long runs side by side
-    *) echo 2 ;;
-    esac
-}
 targets=$(./platforms.sh targets)
 linux=$(./platforms.sh targets linux)
+# Each platform's suite on the cores of its row's suite column, those
+# marked first before the others: the suites under an emulator that read
+# ten billion zeros on a 32-bit processor without SIMD, and what most
+# checks wait for.
+suites_in_order() {
+    local target
+    for target in $targets; do
+        [[ $(./platforms.sh "$target" suite) != *first ]] || echo "$target"
+    done
+    for target in $targets; do
+        [[ $(./platforms.sh "$target" suite) == *first ]] || echo "$target"
+    done
+}
 job build 2 "" "make build && make build TARGET=windows"
 job dist 4 "" "make dist"
-for target in armel riscv64 $(grep -vxE 'armel|riscv64' <<<"$targets"); do
-    job "test-$target" "$(suite_cores "$target")" "" "make test TARGET=$target"
+for target in $(suites_in_order); do
+    suite=$(./platforms.sh "$target" suite)
+    job "test-$target" "${suite%% *}" "" "make test TARGET=$target"
 done
 for target in $linux; do
     [ "$(./platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/release/package_check.sh $target"
 done
+job test-release 2 "build test-native" "$release_runs"
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "make test-web-units"
@@ -59,7 +70,7 @@ job jobs-test 1 "" "tests/jobs/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
 
 # Each archive as shipped, with the runs of its platform's suite.
-for target in $linux windows wasi; do
+for target in $targets; do
     job "dist-$target" 2 "build dist test-$target" "tests/release/dist_check.sh $target"
 done
 # The npm package's runs share the WASI runs' build with dist-wasi and
@@ -68,12 +79,14 @@ job dist-npm 2 "dist-wasi" "tests/release/dist_check.sh npm"
 job dist-web 2 "build dist" "tests/release/dist_check.sh web"
 job dist-source 2 "dist" "tests/release/dist_check.sh source"
 job dist-reproducible 4 "build dist" "tests/release/dist_check.sh reproducible"
-job debian-root-native 1 "package-native" "tests/release/debian_root_check.sh native"
-job debian-root-i686 1 "package-i686" "tests/release/debian_root_check.sh i686"
+for target in $linux; do
+    [ "$(./platforms.sh "$target" root)" != yes ] ||
+        job "debian-root-$target" 1 "package-$target" "tests/release/debian_root_check.sh $target"
+done
 job debian-root-npm 2 "dist-npm" "tests/release/debian_root_check.sh npm"
 # The release's packages through apt; the next version's release is made
 # with its cores.
-job debian-root-apt 4 "build dist" "tests/release/debian_root_check.sh apt"
+job debian-root-apt 4 "build dist" "tests/release/apt_repository_check.sh"
 
 # It times itself against its floors: with the machine to itself.
 job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs checks as jobs side by side, as many at once as the cores allow.
 # Sourced by tests/jobs/checks.sh (for .ci/run and `make check`), which names
 # the jobs, then runs them:
@@ -6,7 +7,8 @@
 # CORES: what the job may use, given to it as JOBS (what make and ctest
 # run at once); more than the machine has counts as all of it, and "alone"
 # as all of it with nothing else running. AFTER: the jobs it waits for,
-# separated by spaces. COMMAND: a line of bash.
+# separated by spaces. COMMAND: a line of bash. With CHECKS_LIST set,
+# run_jobs runs nothing and lists the jobs instead, NAME|AFTER a line.
 # Each job has a log of its own in build/checks/, its own temporary folder
 # (TMPDIR and TMUX_TMPDIR) and no standard input. A job that passes is one
 # line; the first that fails is shown with its whole log, the others are
@@ -57,13 +59,13 @@ job_marker() { # NAME
 
 # Stops every process whose environment carries the job's marker.
 stop_leftovers() { # NAME
-    local marker signal pids
+    local marker signal pids=()
     marker="PERSONAL_DETAILS_JOB=$(job_marker "$1")"
     for signal in TERM KILL; do
         # (a command substitution: `wait -n` may take a process substitution for a job)
-        pids=$(grep -lsxzF "$marker" /proc/[0-9]*/environ | cut -d / -f 3 || true)
-        [ -n "$pids" ] || return 0
-        kill -"$signal" $pids 2>/dev/null || true
+        mapfile -t pids < <(grep -lsxzF "$marker" /proc/[0-9]*/environ | cut -d / -f 3 || true)
+        ((${#pids[@]} > 0)) || return 0
+        kill -"$signal" "${pids[@]}" 2>/dev/null || true
         sleep 2
     done
 }
@@ -146,6 +148,12 @@ print_table() {
 
 run_jobs() {
     local name pid status
+    if [ -n "${CHECKS_LIST:-}" ]; then
+        for name in "${job_names[@]}"; do
+            echo "$name|${job_after[$name]}"
+        done
+        return
+    fi
     mkdir -p "$jobs_logs"
     jobs_tmp=$(mktemp -d -t personal-details-checks.XXXXXX)
     jobs_free=$jobs_cores jobs_running=0 jobs_alone=false
@@ -163,7 +171,7 @@ run_jobs() {
         status=0
         pid=
         wait -n -p pid || status=$?
-        [ -n "$pid" ] && [ -n "${pid_job[$pid]:-}" ] || continue
+        [[ -n $pid && -n ${pid_job[$pid]:-} ]] || continue
         name=${pid_job[$pid]}
         job_ended[$name]=$EPOCHREALTIME
         jobs_running=$((jobs_running - 1))

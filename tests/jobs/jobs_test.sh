@@ -66,7 +66,7 @@ EOF
 output=$(cat "$work/failing/output")
 [ "$status" = 1 ] || fail "a failing job left the run's status $status"
 grep -qx 'failed: bad (status 3, .*' <<<"$output" || fail "the failure is not told: $output"
-grep -qx 'first line' <<<"$output" && grep -qx 'last line' <<<"$output" ||
+{ grep -qx 'first line' <<<"$output" && grep -qx 'last line' <<<"$output"; } ||
     fail "the failing job's log is not shown whole: $output"
 grep -q '^long .* stopped$' <<<"$output" || fail "the job still running is not said to be stopped: $output"
 ! grep -q '^later ' <<<"$output" || fail "a job waiting for the failed one ran: $output"

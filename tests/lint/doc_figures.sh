@@ -39,7 +39,10 @@ versions_and_addresses() { # FILE...
     version=$(dpkg-parsechangelog -S Version)
     mapfile -t published < <(sed -n 's/^[a-z]* //p' dist/addresses.txt)
     for file in "$@"; do
-        found=$(grep -oE 'personal-details[-_][0-9]+\.[0-9]+\.[0-9]+' "$file" | grep -v "[-_]$version\$" || true)
+        # The release checklist's example is the next release.
+        found=''
+        [ "$file" = doc/releasing.md ] ||
+            found=$(grep -oE 'personal-details[-_][0-9]+\.[0-9]+\.[0-9]+' "$file" | grep -v "[-_]$version\$" || true)
         [ -z "$found" ] || fail "$file names another release than $version: $(sort -u <<<"$found" | tr '\n' ' ')"
         { grep -oE 'https?://personal-details\.invalid[^ `'"'"')]*' "$file" || true; } | while read -r address; do
             for prefix in "${published[@]}"; do

@@ -14,21 +14,33 @@ clang-format --dry-run --Werror "${sources[@]}"
 # with its C++ headers; winerror.h writes its codes with a lower-case l.
 mingw_headers=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)/include/c++
 {
-    ls src/*.cpp tests/unit/*.cpp tests/program/*.cpp | grep -v '_windows' |
+    printf '%s\n' src/*.cpp tests/unit/*.cpp tests/program/*.cpp | grep -v '_windows' |
         xargs -P "${JOBS:-$(nproc)}" -n 1 clang-tidy -p build/dev --quiet
     clang-tidy --quiet tests/fuzz/dialogue_fuzzer.cpp -- -std=c++20 -Isrc
-    ls src/*_windows.cpp tests/program/*_windows*.cpp |
+    printf '%s\n' src/*_windows.cpp tests/program/*_windows*.cpp |
         xargs -P "${JOBS:-$(nproc)}" -n 1 clang-tidy -p build/dev-windows --quiet \
             --extra-arg-before=--target=x86_64-w64-mingw32 \
-            --extra-arg=-isystem$mingw_headers --extra-arg=-isystem$mingw_headers/x86_64-w64-mingw32 \
+            "--extra-arg=-isystem$mingw_headers" "--extra-arg=-isystem$mingw_headers/x86_64-w64-mingw32" \
             --checks=-readability-uppercase-literal-suffix,-cert-dcl16-c
 } 2>&1 | sed '/^[0-9]* warnings generated\.$/d'
+
+# Every shell script of the tree, found by its name or its first line, and
+# what each sources, with the paths as the scripts give them.
+# shellcheck disable=SC2016 # awk's program, not the shell's
+mapfile -t scripts < <(git ls-files -z | xargs -0 awk 'FNR == 1 {
+    if (FILENAME ~ /\.sh$/ || $0 ~ /^#!.*[\/ ](ba|da)?sh([ \t]|$)/) print FILENAME
+    nextfile
+}')
+shellcheck --external-sources --source-path=SCRIPTDIR "${scripts[@]}"
 
 # The Download and Platforms tables say what platforms.txt says.
 tables=$(./platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
 shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' doc/platforms.md)
 diff <(echo "$tables") <(echo "$shown") >&2 ||
     { echo "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
+
+# doc/building.md's table of CI's jobs says what the scheduler runs.
+tests/lint/jobs_table.sh
 
 # The Markdown, as .markdownlint-cli2.jsonc says, and every relative link
 # and image in it: the tree's, and each archive's README, beside the

@@ -2,7 +2,10 @@
 # Checks the release that `make dist` leaves in build/dist/, in parts, each
 # as it is shipped. Every part first checks that build/dist holds exactly
 # the files expected, the archives and the Debian packages, with SHA256SUMS
-# that `sha256sum -c` accepts. Then:
+# that `sha256sum -c` accepts, and that the release has one version, that
+# of debian/changelog: in the files' names, in each package, in the npm
+# package's package.json, and in HEAD's release tag where it has one
+# (vVERSION). Then:
 # - TARGET (a Linux row of platforms.txt): its archive holds one folder
 #   with exactly its files; the program is statically linked (a static PIE,
 #   bound at once, where there is one), with read-only relocations, and
@@ -24,10 +27,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-fail() {
-    echo "dist check failed: $*" >&2
-    exit 1
-}
+source fail_need_worked_example.sh
+fail_prefix="dist check failed"
 
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
@@ -35,22 +36,33 @@ linux=$(./platforms.sh targets linux)
 parts=("$@")
 if ((${#parts[@]} == 0)); then
     make build dist >/dev/null 2>&1 || fail "make dist did not succeed"
-    parts=($linux windows wasi npm web source reproducible)
+    mapfile -t parts < <(./platforms.sh targets)
+    parts+=(npm web source reproducible)
 fi
 mapfile -t archives < <(./platforms.sh downloads "$version")
 mapfile -t packages < <(./platforms.sh packages "$version")
 
 # SHA256SUMS.asc is there once the release is signed (SIGNING_KEY).
 [ "$(LC_ALL=C ls --ignore=SHA256SUMS.asc "$dist")" = "$(printf '%s\n' SHA256SUMS "${archives[@]}" "${packages[@]}" | LC_ALL=C sort)" ] ||
-    fail "build/dist holds $(ls "$dist" | tr '\n' ' ')"
+    fail "build/dist holds $(cd "$dist" && echo *)"
 (cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 [ "$(wc -l < "$dist/SHA256SUMS")" = "$((${#archives[@]} + ${#packages[@]}))" ] ||
     fail "SHA256SUMS has not one line per archive and package"
+for package in "${packages[@]}"; do
+    shown=$(dpkg-deb -f "$dist/$package" Version)
+    [ "$shown" = "$version" ] || fail "$package has the version $shown, not debian/changelog's $version"
+done
+shown=$(tar -xzOf "$dist/${archives[-1]}" package/package.json | node -p 'JSON.parse(require("fs").readFileSync(0)).version')
+[ "$shown" = "$version" ] || fail "the npm package's package.json has the version $shown, not debian/changelog's $version"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    for tag in $(git tag --points-at HEAD --list 'v[0-9]*'); do
+        [ "$tag" = "v$version" ] || fail "HEAD's release tag $tag is not v$version, debian/changelog's version"
+    done
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 make build >/dev/null 2>&1 || fail "make build did not succeed"
-worked_example=$'7\nAnn\n20\n170\n60\n'
 report=$(printf %s "$worked_example" | build/release/personal-details)
 
 holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those files
@@ -170,6 +182,7 @@ npm_package() {
     [ "$(tar -tzf "$package" | sort)" = "$(printf 'package/%s\n' LICENSE README.md package.json \
         personal-details.mjs personal-details.wasm wasi-run.mjs)" ] ||
         fail "the npm package holds: $(tar -tzf "$package" | tr '\n' ' ')"
+    # shellcheck disable=SC2016 # node's script, not the shell's
     tar -xzOf "$package" package/package.json | node -e '
 const json = JSON.parse(require("fs").readFileSync(0, "utf8"));
 const expected = { name: "personal-details", version: process.argv[1], license: "MIT",

@@ -16,10 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 targets=("${@:-native}")
 
-fail() {
-    echo "package check failed: $*" >&2
-    exit 1
-}
+source fail_need_worked_example.sh
+fail_prefix="package check failed"
 
 with_native=false
 [[ " ${targets[*]} " == *" native "* ]] && with_native=true
@@ -37,7 +35,6 @@ if $with_native; then
         fail "the program of make build is not hardened"
 fi
 
-worked_example=$'7\nAnn\n20\n170\n60\n'
 report=$(printf %s "$worked_example" | build/release/personal-details)
 version=$(dpkg-parsechangelog -S Version)
 

@@ -23,6 +23,13 @@ struct buffer_case {
     std::vector<std::string> sent;
 };
 
+// Texts around the buffer's 4096 bytes: most and rest are one more
+// together.
+const std::string full(4096, 'f');
+const std::string most(4000, 'm');
+const std::string rest(97, 'r');
+const std::string longer(4097, 'l');
+
 const buffer_case buffer_cases[] = {
     { "one byte, then a flush", { "+7", "|" }, { "7" } },
     { "a flush with nothing written", { "|" }, {} },
@@ -31,6 +38,12 @@ const buffer_case buffer_cases[] = {
     { "writes between flushes go out together", { "+a", "+b", "|", "+c", "|" }, { "ab", "c" } },
     { "the end sends what is left", { "+a", "|", "+bc", "." }, { "a", "bc" } },
     { "the end with nothing left sends nothing", { "+a", "|", "." }, { "a" } },
+    { "a text of the buffer's size", { "+" + full, "|" }, { full } },
+    { "a byte more than a full buffer holds", { "+" + full, "+b", "|" }, { full, "b" } },
+    { "a text that won't fit sends what waits first", { "+" + most, "+" + rest, "|" },
+        { most, rest } },
+    { "a text longer than the buffer goes out whole, in order", { "+a", "+" + longer, "+b", "." },
+        { "a", longer, "b" } },
 };
 
 TEST(OutputBuffer, SendsWhatWasWrittenAtEachFlush)
