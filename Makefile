@@ -174,13 +174,14 @@ web: node_modules
 		build/release-wasi/personal-details-asyncify.wasm build/web/personal-details.html
 
 # The page in headless Chromium and Firefox, against the native program in
-# tmux.
+# tmux: two test files at a time, which wins back the browser starts that
+# each file makes for its own tests.
 test-web: web build
-	node --test --test-concurrency=1 $(web_units) web/page_test.mjs
+	node --test --test-concurrency=2 $(web_units) web/browser_tests/*_test.mjs
 
 # The page's units that know nothing of the browser, each tested under Node
 # by the test beside it; NODE may be another Node, such as one in a root.
-web_units = $(filter-out web/page_test.mjs,$(wildcard web/*_test.mjs))
+web_units = $(wildcard web/*_test.mjs)
 NODE ?= node
 test-web-units:
 	$(NODE) --test $(web_units)

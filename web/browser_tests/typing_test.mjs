@@ -1,0 +1,202 @@
+// The page in each browser, with each way of reading: each way of typing a
+// name, a phone's keyboards, the editing keys and Ctrl-C, against the
+// native program's screen for the same keys.
+//   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/typing_test.mjs
+import assert from 'node:assert/strict';
+import { it } from 'node:test';
+import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
+    press, putOnClipboard, screenOf, typeKeys, withKey, withName, workedExample } from './page_session.mjs';
+
+// Each way of typing a name, and what it should put in the report.
+const waysOfTyping = [
+    { label: 'typed, the characters a layout lacks as input events', name: 'Jos\u00e9\u65e5\u672c\u{1f600}',
+        type: (page) => page.keyboard.type('Jos\u00e9\u65e5\u672c\u{1f600}') },
+    { label: 'inserted whole, as dictation and emoji pickers do', name: 'Jos\u00e9\u{1f44d}',
+        type: async (page) => {
+            if (page.browser().protocol === 'cdp') {
+                const cdp = await page.createCDPSession();
+                await cdp.send('Input.insertText', { text: 'Jos\u00e9\u{1f44d}' });
+                await cdp.detach();
+            } else {
+                await page.evaluate(() => document.execCommand('insertText', false, 'Jos\u00e9\u{1f44d}'));
+            }
+        } },
+    { label: 'composed by an input method', name: '\u65e5\u672c', browser: 'cdp',
+        type: async (page) => {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Input.imeSetComposition', { text: '\u306b', selectionStart: 1, selectionEnd: 1 });
+            await cdp.send('Input.imeSetComposition', { text: '\u306b\u307b\u3093', selectionStart: 3, selectionEnd: 3 });
+            await cdp.send('Input.imeSetComposition', { text: '\u65e5\u672c', selectionStart: 2, selectionEnd: 2 });
+            await cdp.send('Input.insertText', { text: '\u65e5\u672c' });
+            await cdp.detach();
+        } },
+    { label: 'on a virtual keyboard, each key as keydown 229 and its text', name: 'Bob', browser: 'cdp',
+        type: async (page) => {
+            const cdp = await page.createCDPSession();
+            const key229 = { key: 'Unidentified', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+            for (const c of 'Bob') {
+                await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key229 });
+                await cdp.send('Input.insertText', { text: c });
+                await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key229 });
+            }
+            await cdp.detach();
+        } },
+    { label: 'typed, then its last word replaced whole, as autocorrect and spelling suggestions do', name: 'Ann',
+        type: async (page) => {
+            await page.keyboard.type('Anm');
+            await page.evaluate(() => {
+                const field = document.activeElement;
+                field.setSelectionRange(field.value.length - 3, field.value.length);
+                document.execCommand('insertText', false, 'Ann');
+            });
+        } },
+    { label: 'typed, then corrected by deletions and text as input events (deleteContentBackward, insertText)', name: 'Ann',
+        type: async (page) => {
+            await page.keyboard.type('Anxy');
+            await page.evaluate(() => {
+                document.execCommand('delete');
+                document.execCommand('delete');
+                document.execCommand('insertText', false, 'n');
+            });
+        } },
+    { label: 'with a control character typed (Ctrl+A)', name: 'A\x01B',
+        type: async (page) => {
+            await page.keyboard.type('A');
+            await withKey(page, 'Control', 'KeyA');
+            await page.keyboard.type('B');
+        } },
+    { label: 'pasted by Ctrl+V, control characters in it', name: 'A\x01B\x02C',
+        type: async (page) => {
+            await putOnClipboard(page, 'A\x01B\x02C');
+            await withKey(page, 'Control', 'KeyV');
+        } },
+    { label: 'pasted by Shift+Insert', name: 'Ann', browser: 'cdp',
+        type: async (page) => {
+            await putOnClipboard(page, 'Ann');
+            await withKey(page, 'Shift', 'Insert');
+        } },
+];
+
+// A phone's keyboard, as Chromium hears it: each word of a line, and the
+// space after it, sent as the steps a keyboard of that kind sends, all at
+// once (as a phone sends them, faster than a timer could fire between
+// them). `typed` is what the field holds before the word, for the steps
+// that name a place in it.
+const key229 = { key: 'Unidentified', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+const keyDown229 = (commands = []) => ['Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key229, commands }];
+const keyUp229 = ['Input.dispatchKeyEvent', { type: 'keyUp', ...key229 }];
+const spelling = (word) => [...word].map((c, i) => word.slice(0, i + 1));
+const phoneKeyboards = [
+    { label: 'each word composed, committed by the space key (keydown 229, the end, the space as text)',
+        steps: (word) => [...spelling(word).flatMap((part) => [keyDown229(), composed(part), keyUp229]),
+            keyDown229(), inserted(word), inserted(' '), keyUp229] },
+    { label: 'a suggestion tapped, then the keyboard\'s own space',
+        steps: (word) => [composed(word.slice(0, 1)), inserted(word), inserted(' ')] },
+    { label: 'a suggestion and its space committed in one',
+        steps: (word) => [composed(word.slice(0, 1)), inserted(`${word} `)] },
+    { label: 'autocorrect: the word committed wrong, deleted back (keydown 229) and typed again',
+        steps: (word) => [composed(`${word}x`), inserted(`${word}x`), inserted(' '),
+            ...[...`${word}x `].flatMap(() => [keyDown229(['deleteBackward']), keyUp229]), inserted(`${word} `)] },
+    { label: 'a word composed again after a Backspace into it, then corrected',
+        steps: (word, typed) => [inserted(`${word}x `), keyDown229(['deleteBackward']), keyUp229,
+            composed(`${word}x`, { replacementStart: typed.length, replacementEnd: typed.length + word.length + 1 }),
+            keyDown229(), composed(word), keyUp229, inserted(word), inserted(' ')] },
+    { label: 'a composition cancelled before each word',
+        steps: (word) => [composed('zz'), composed(''), ...[...word, ' '].flatMap((c) => [keyDown229(), inserted(c), keyUp229])] },
+];
+
+const phoneLine = '7 Ann 20 170 60';
+// The editing keys, and those that edit nothing; `native` is what a
+// terminal is typed for the same answers.
+const editing = {
+    page: [['Input No. :', ['87', press('Home'), press('Delete'), press('End'), '\r']],
+        ['Input Your Name :', ['nn', press('Home'), 'A', press('End'), press('ArrowLeft'), press('ArrowRight'),
+            press('ArrowUp'), press('ArrowDown'), press('PageUp'), press('PageDown'), press('F2'), press('F9'),
+            press('Insert'), press('Escape'), '\r']],
+        ['Input Your Age :', ['2x', press('ArrowLeft'), press('Delete'), '0\r']],
+        ['Input Your High :', ['10', press('ArrowLeft'), '7', press('End'), '\r']],
+        ['Input Your Weight :', ['6', press('ArrowLeft'), press('Backspace'), press('End'), '0\r']]],
+    native: workedExample,
+};
+
+async function typeSteps(page, steps) {
+    for (const [prompt, keys] of steps) {
+        await atPrompt(page, prompt);
+        for (const key of keys) {
+            if (typeof key === 'string')
+                await typeKeys(page, key);
+            else
+                await page.keyboard.press(key.press);
+        }
+    }
+}
+
+inEachBrowser(', ways of typing', (name) => {
+    for (const mechanism of ['jspi', 'asyncify']) {
+        for (const way of waysOfTyping) {
+            it(`${mechanism}: a name ${way.label}`, async (t) => {
+                if (way.browser && way.browser !== browser.protocol)
+                    return t.skip(`${name} has no way to send it`);
+                const page = await openPage(browser, mechanism);
+                await typeKeys(page, '7\r');
+                await atPrompt(page, 'Input Your Name :');
+                await way.type(page);
+                await typeKeys(page, '\r');
+                await answerFrom(page, workedExample, 2);
+                assert.equal(await ended(page), 0);
+                assert.equal(await screenOf(page), nativeScreen(withName(way.name)));
+                await page.close();
+            });
+        }
+
+        for (const keyboard of phoneKeyboards) {
+            it(`${mechanism}: a phone's keyboard, ${keyboard.label}`, async (t) => {
+                if (browser.protocol !== 'cdp')
+                    return t.skip(`${name} has no input method to drive`);
+                const page = await openPage(browser, mechanism);
+                const cdp = await page.createCDPSession();
+                let typed = '';
+                const steps = [];
+                for (const word of phoneLine.split(' ')) {
+                    steps.push(...keyboard.steps(word, typed));
+                    typed += `${word} `;
+                }
+                await Promise.all(steps.map(([method, parameters]) => cdp.send(method, parameters)));
+                await cdp.detach();
+                await page.keyboard.press('Enter');
+                assert.equal(await ended(page), 0);
+                assert.equal(await screenOf(page), nativeScreen([['Input No. :', `${phoneLine} \r`]]));
+                await page.close();
+            });
+        }
+
+        it(`${mechanism}: the editing keys`, async () => {
+            const page = await openPage(browser, mechanism);
+            await typeSteps(page, editing.page);
+            assert.equal(await ended(page), 0);
+            assert.equal(await screenOf(page), nativeScreen(editing.native));
+            await page.close();
+        });
+
+        it(`${mechanism}: Ctrl-C ends the run, but copies a selection`, async () => {
+            const page = await openPage(browser, mechanism);
+            await typeKeys(page, '7\r');
+            await atPrompt(page, 'Input Your Name :');
+            await typeKeys(page, 'An');
+            await page.evaluate(() => window.personalDetails.terminal.selectAll());
+            await withKey(page, 'Control', 'KeyC');
+            if (browser.protocol === 'cdp') {
+                assert.match(await page.evaluate(() => navigator.clipboard.readText()), /^Input No\. :7/);
+            }
+            assert.equal(await page.evaluate(() => window.personalDetails.ended), null, 'a copy ended the run');
+            await page.evaluate(() => window.personalDetails.terminal.clearSelection());
+            await withKey(page, 'Control', 'KeyC');
+            assert.equal(await ended(page), 'interrupted');
+            assert.equal(await screenOf(page), nativeScreen(
+                [['Input No. :', '7\r'], ['Input Your Name :', 'An'], ['Input Your Name :An', '\x03']], { ending: '^C' }));
+            assert.match(await page.$eval('#status', (status) => status.textContent), /interrupted/);
+            assert.equal(await focused(page), 'again');
+            await page.close();
+        });
+    }
+});
