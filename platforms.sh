@@ -73,20 +73,22 @@ targets() { # [SYSTEM]
 }
 
 readme_tables() { # VERSION
-    local target system triple debian qemu cpu uname compiler tested
+    local target system triple debian qemu cpu uname kernel compiler tested
     # shellcheck disable=SC2016 # Markdown's backticks
-    echo '| computer | `uname -m` | archive |'
-    echo '|---|---|---|'
+    echo '| computer | `uname -m` | Linux kernel | archive |'
+    echo '|---|---|---|---|'
     local files
     mapfile -t files < <(downloads "$1")
     local i=0
     for target in $(targets); do
         uname=" $(fact "$target" uname) "
-        echo "| $(fact "$target" computers) |${uname/# - / }| \`${files[i++]}\` |"
+        kernel=$(fact "$target" kernel)
+        [ "$kernel" = - ] && kernel=' ' || kernel=" $kernel or later "
+        echo "| $(fact "$target" computers) |${uname/# - / }|$kernel| \`${files[i++]}\` |"
     done
-    echo "| a web browser: the page, opened from disk or served (see [the page](web.md)) | | \`${files[i++]}\` |"
-    echo "| the source, to build yourself | | \`${files[i++]}\` |"
-    echo "| Node.js 18 or later, as an npm package (see [WebAssembly](web.md#webassembly)) | | \`${files[i++]}\` |"
+    echo "| a web browser: the page, opened from disk or served (see [the page](web.md)) | | | \`${files[i++]}\` |"
+    echo "| the source, to build yourself | | | \`${files[i++]}\` |"
+    echo "| Node.js 18 or later, as an npm package (see [WebAssembly](web.md#webassembly)) | | | \`${files[i++]}\` |"
     echo
     # shellcheck disable=SC2016 # Markdown's backticks
     echo '| `TARGET` | platform | Debian architecture | built by | tested |'

@@ -14,6 +14,7 @@ elif [ "$kind" = npm ]; then
 else
     platform=$("$here/../platforms.sh" "$kind" platform)
     system=$("$here/../platforms.sh" "$kind" system)
+    kernel=$("$here/../platforms.sh" "$kind" kernel)
 fi
 
 cat <<EOF
@@ -66,7 +67,7 @@ EOF
 This archive holds, for $platform:
 
 - \`personal-details\`, the program, statically linked: it needs nothing
-  installed and runs on any Linux for its processor with kernel 3.2 or
+  installed and runs on any Linux for its processor with kernel $kernel or
   later;
 - \`personal-details.1\`, its manual page;
 - this README and the licence.
@@ -115,15 +116,60 @@ EOF
     ;;
 esac
 
-[ "$kind" = web ] || cat <<'EOF'
+# How the answers come from a pipe, in EXAMPLES, and what the exit status
+# says, with NOTE on a pipe whose reader has gone.
+answers_and_status() { # EXAMPLES NOTE
+    cat <<EOF
 
-The answers may as well come from a file or a pipe, for example
-`printf '7 Ann 20 170 60' | personal-details`. Answers are separated by
-white space; the name is one word of at most 31 bytes; number and age are
-whole numbers, height and weight decimal ones. The exit status is 0, or 1
-when the output could not be written, which the program then says on
-standard error.
+The answers may as well come from a file or a pipe$1
+Answers are separated by white space; the name is one word of at most 31
+bytes; number and age are whole numbers, height and weight decimal ones.
+The exit status is 0, or 1 when the output could not be written, which the
+program then says on standard error.
+$2
 EOF
+}
+
+fence='```'
+sigpipe='A pipe whose reader has gone ends it by SIGPIPE, as it ends other programs.'
+case $kind in
+web) ;;
+npm | wasi)
+    command='personal-details'
+    [ "$kind" = npm ] || command='node wasi-run.mjs personal-details.wasm'
+    answers_and_status ":
+
+${fence}sh
+printf '7 Ann 20 170 60' | $command
+$fence
+" "$sigpipe
+Node opens a closed standard output on \`/dev/null\` before the program
+starts, so that nothing is written there and the status is 0."
+    ;;
+*)
+    if [ "$system" = windows ]; then
+        answers_and_status ". In Command Prompt:
+
+${fence}bat
+echo 7 Ann 20 170 60 | personal-details.exe
+$fence
+
+In PowerShell:
+
+${fence}powershell
+'7 Ann 20 170 60' | .\\personal-details.exe
+$fence
+" "A pipe whose reader has gone is such an error too."
+    else
+        answers_and_status ":
+
+${fence}sh
+printf '7 Ann 20 170 60' | ./personal-details
+$fence
+" "$sigpipe"
+    fi
+    ;;
+esac
 
 cat <<'EOF'
 

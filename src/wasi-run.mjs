@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Runs a WASI (preview1) program under Node 18 or later: the program sees
 // standard input, output and error, its arguments and no environment, and
-// no file or directory at all. Its exit status is Node's. A program that
+// no file or directory at all. Its exit status is Node's, and a write to a
+// pipe whose reader has gone, or past the limit on a file's size, ends it by
+// SIGPIPE or SIGXFSZ, as the system ends a native program. A program that
 // can't be started is told in one line on standard error, with status 2.
 //   src/wasi-run.mjs PROGRAM.wasm [ARGUMENT...]
 // The npm package's command imports `runWasi` with its own .wasm.
@@ -17,6 +19,13 @@ const reasons = {
     EISDIR: 'Is a directory',
     EACCES: 'Permission denied',
 };
+
+// The signals by which the system ends a native program for a write, by
+// the errno that WASI gives for them instead, since Node ignores both.
+const signalsForWrites = new Map([
+    [64, 'SIGPIPE'], // __WASI_ERRNO_PIPE
+    [22, 'SIGXFSZ'], // __WASI_ERRNO_FBIG
+]);
 
 function refuse(message) {
     process.stderr.write(`personal-details: ${message}\n`);
@@ -54,8 +63,29 @@ export async function runWasi(program, args) {
     // Node 18 has the imports as wasiImport only.
     const imports = typeof wasi.getImportObject === 'function'
         ? wasi.getImportObject() : { wasi_snapshot_preview1: wasi.wasiImport };
-    const instance = await WebAssembly.instantiate(module, imports);
+    const instance = await WebAssembly.instantiate(module, endedAsNative(imports));
     process.exitCode = wasi.start(instance);
+}
+
+// The imports with a write that ends the process by the signal by which the
+// system would have ended a native program. Node ignores the signal; a
+// listener added and removed again puts its default action back. Windows
+// has neither signal, and there the program says why, as a native one does.
+function endedAsNative(imports) {
+    if (process.platform === 'win32')
+        return imports;
+    const preview1 = imports.wasi_snapshot_preview1;
+    const fd_write = (...args) => {
+        const error = preview1.fd_write(...args);
+        const signal = signalsForWrites.get(error);
+        if (signal !== undefined) {
+            process.on(signal, () => { });
+            process.removeAllListeners(signal);
+            process.kill(process.pid, signal);
+        }
+        return error;
+    };
+    return { ...imports, wasi_snapshot_preview1: { ...preview1, fd_write } };
 }
 
 // Run as a command, not imported.

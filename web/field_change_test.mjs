@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { change } from './field_change.js';
 
+const grin = '\u{1f600}';
 // [label, before, after, caret, { from, to, text }]: `from` and `to` count
 // code points, the caret UTF-16 units.
 const edits = [
@@ -19,7 +20,25 @@ const edits = [
         { from: 0, to: 0, text: '\u{1f600}' }],
     ['the whole field replaced', 'abc', 'xy', 2, { from: 0, to: 3, text: 'xy' }],
     ['the field emptied', 'abc', '', 0, { from: 0, to: 3, text: '' }],
+    ['a whole word corrected', 'abc', 'xyz', 3, { from: 0, to: 3, text: 'xyz' }],
+    ['the first character changed', 'abc', 'xbc', 1, { from: 0, to: 1, text: 'x' }],
+    ['the last character changed', 'abc', 'abz', 3, { from: 2, to: 3, text: 'z' }],
+    ['a character put into a word, the line\'s start the same', 'Jon Bo', 'John Bo', 3, { from: 2, to: 2, text: 'h' }],
+    ['the second of two emoji changed', `${grin}${grin}`, `${grin}\u{1f601}`, 4, { from: 1, to: 2, text: '\u{1f601}' }],
+    ['an emoji first changed', `${grin}x`, '\u{1f601}x', 2, { from: 0, to: 1, text: '\u{1f601}' }],
+    ['an emoji changed in its first half, the caret left at the start', `${grin}x`, '\u{1f200}x', 0,
+        { from: 0, to: 1, text: '\u{1f200}' }],
 ];
+// Beside a character of two units, whatever its halves: U+1F400 and
+// U+1F3FF end in U+DC00 and U+DFFF.
+for (const emoji of ['\u{1f400}', '\u{1f3ff}', grin]) {
+    const name = `U+${emoji.codePointAt(0).toString(16).toUpperCase()}`;
+    edits.push(
+        [`the letter after ${name} corrected`, `${emoji}ab`, `${emoji}xb`, 3, { from: 1, to: 2, text: 'x' }],
+        [`the letter before ${name} corrected`, `a${emoji}b`, `x${emoji}b`, 1, { from: 0, to: 1, text: 'x' }],
+        [`${name} put in at the start`, 'ab', `${emoji}ab`, 2, { from: 0, to: 0, text: emoji }],
+    );
+}
 
 describe('the field\'s change', () => {
     for (const [label, before, after, caret, expected] of edits) {

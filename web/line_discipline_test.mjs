@@ -17,7 +17,8 @@ const Undo = { key: 'Undo' }, Redo = { key: 'Redo' };
 
 // A step is text typed or pasted, a key's name ({ key: 'Left' }), the
 // program's output ({ output: '...' }), a new width ({ columns: 12 }), or
-// Run again ({ again: true }), or what a text field holding the line holds
+// Run again ({ again: true }; with prompt: false, what follows comes before
+// the program's first output), or what a text field holding the line holds
 // after an edit ({ field: '...', caret }, the caret at its end unless given).
 const alphabet = (times) => 'abcdefghij'.repeat(times);
 // Text of narrow characters as rows of a width.
@@ -133,6 +134,9 @@ const cases = [
     { label: 'the cursor on a character at a row\'s start is shown there',
         columns: 10, steps: ['abcdefghij', L, L], cursor: { row: 1, column: 0 },
         lines: [], screen: ['P:abcdefgh', 'ij'] },
+    { label: 'the cursor on a character at a row\'s start after an edit, of a line of three rows',
+        columns: 10, steps: ['abcdefghxijklmnopqrst', ...Array(12).fill(L), Backspace], cursor: { row: 1, column: 0 },
+        lines: [], screen: ['P:abcdefgh', 'ijklmnopqr', 'st'] },
     { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
         columns: 10, steps: ['abcdefgh\u0301', L], lines: [], screen: ['P:abcdefgh\u0301'] },
     { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
@@ -385,11 +389,112 @@ cases.push({ label: 'the cursor on the first of two marks at a row\'s end', colu
     steps: ['abcdefgh\u0301\u0323ij', L, L, L, L], cursor: { row: 0, column: 10 }, lines: [],
     screen: ['P:abcdefgh\u0301\u0323', 'ij'] });
 
+// Edits of the field the page makes: the person types `edit` into the
+// part of the line it is given (within 1000 characters of the cursor),
+// `back` units before its caret, over the `over` units that follow. (At a
+// width where the line fits the screen, for no motion goes above it.)
+const page = (edit, back, over = 0) => ({ edit, back, over });
+const grin = '\u{1f600}';
+const emojis = grin.repeat(600);
+agreeing.push(
+    { label: 'a field edit 995 characters before the caret, on a line of 1100', columns: 171,
+        steps: [long, page('#', 995), End, '$', Enter],
+        lines: [`${long.slice(0, 105)}#${long.slice(105)}$\n`], shows: `P:${long.slice(0, 105)}#${long.slice(105)}$\n` },
+    { label: 'a field edit 900 characters before the caret, the cursor 50 from the end', columns: 171,
+        steps: [long, ...lefts(50), page('#', 900), End, '$', Enter],
+        lines: [`${long.slice(0, 150)}#${long.slice(150)}$\n`], shows: `P:${long.slice(0, 150)}#${long.slice(150)}$\n` },
+    { label: 'a field edit after the caret, on a line of 1100', columns: 171,
+        steps: [long, ...lefts(50), page('#', -20), End, '$', Enter],
+        lines: [`${long.slice(0, 1070)}#${long.slice(1070)}$\n`], shows: `P:${long.slice(0, 1070)}#${long.slice(1070)}$\n` },
+    { label: 'a field edit among emoji, which take two units each', columns: 171,
+        steps: [emojis, ...lefts(3), page('#', 990), End, '$', Enter],
+        lines: [`${grin.repeat(102)}#${grin.repeat(498)}$\n`], shows: `P:${grin.repeat(102)}#${grin.repeat(498)}$\n` },
+    { label: 'a field edit that replaces a word behind the caret', steps: ['teh cat', page('the', 7, 3), '#', Enter],
+        lines: ['the# cat\n'], shows: 'P:the# cat\n' },
+);
+
+// Lines past the 1024th character, at 79 columns where the 1025th fills a
+// row's last cell and at 64 where it does not: a mark after it, a wide
+// character, a tab or a control there, each typed on its own, then keys
+// among them.
+const letters1024 = 'abcdefghij'.repeat(103).slice(0, 1024);
+for (const columns of [79, 64]) {
+    for (const [after, kind] of [[['e', '\u0301'], 'a mark'], [['\u65e5'], 'a wide character'], [['\t'], 'a tab'],
+        [['\x01'], 'a control']]) {
+        const line = `${letters1024}${after.join('')}xyz`;
+        const hashed = `${line.slice(0, 1024)}#${line.slice(1024)}`;
+        agreeing.push({ label: `${kind} after the 1024th character at ${columns} columns, keys among them`, columns,
+            steps: [letters1024, ...after, 'xyz', ...lefts(3 + after.length), '#', End, '$', Enter],
+            lines: [`${hashed}$\n`], shows: `P:${hashed}$\n`.replace('\x01', '^A') });
+    }
+}
+
+// Pastes into a line: longer than 64 characters and not (pasted at once or
+// a character each), in its middle and at its end, with emoji, a line
+// break with the cursor inside the line, a control.
+const pasted = (count) => 'abcdefghijklmnopqrstuvwxyz'.repeat(3).slice(0, count);
+const grinning = `${grin}ab`.repeat(40);
+for (const count of [64, 65, 70]) {
+    agreeing.push(
+        { label: `a paste of ${count} letters into a line`, columns: 40, steps: ['xy', L, pasted(count), '#', Enter],
+            lines: [`x${pasted(count)}#y\n`], shows: `P:x${pasted(count)}#y\n` },
+        { label: `a paste of ${count} letters at a line's end, then Home`, columns: 40,
+            steps: ['xy', pasted(count), Home, '#', Enter],
+            lines: [`#xy${pasted(count)}\n`], shows: `P:#xy${pasted(count)}\n` },
+    );
+}
+agreeing.push(
+    { label: 'a paste with emoji at a line\'s end', columns: 40, steps: ['xy', grinning, L, '#', Enter],
+        lines: [`xy${grinning.slice(0, -1)}#b\n`], shows: `P:xy${grinning.slice(0, -1)}#b\n` },
+    { label: 'a paste with emoji into a line', columns: 40, steps: ['xy', L, grinning, '#', Enter],
+        lines: [`x${grinning}#y\n`], shows: `P:x${grinning}#y\n` },
+    { label: 'a long paste with a control into a line', columns: 40,
+        steps: ['xy', L, `${pasted(40)}\x01${pasted(40)}`, '#', Enter],
+        lines: [`x${pasted(40)}\x01${pasted(40)}#y\n`], shows: `P:x${pasted(40)}^A${pasted(40)}#y\n` },
+    { label: 'a long paste that starts with a mark, at a line\'s end', columns: 40,
+        steps: ['xe', `\u0301${pasted(70)}`, L, '#', Enter],
+        lines: [`xe\u0301${pasted(69)}#${pasted(70).slice(-1)}\n`], shows: `P:xe\u0301${pasted(69)}#${pasted(70).slice(-1)}\n` },
+    { label: 'a paste of a line break with the cursor at the line\'s start', steps: ['Ann', Home, 'x\n', 'Bo', Home, '#', Enter],
+        lines: ['xAnn\n', '#Bo\n'], shows: 'P:xAnn\n#Bo\n' },
+    { label: 'a paste of lines with the cursor inside the line', steps: ['Ann', L, 'x\ny\nz', Home, '#', Enter],
+        lines: ['Anxn\n', 'y\n', '#z\n'], shows: 'P:Anxn\ny\n#z\n' },
+    { label: 'a paste of a line break after a mark first', steps: ['Ann', '\u0301x\n', 'Bo', Home, '#', Enter],
+        lines: ['Ann\u0301x\n', '#Bo\n'], shows: 'P:Ann\u0301x\n#Bo\n' },
+);
+
+// What a line leaves for the next: text sent through with its line break,
+// output that wraps the prompt's row, a line taller than the screen at a
+// new width with the cursor inside it.
+agreeing.push(
+    { label: 'text with its line break, then a line that fills its row, Home', columns: 10,
+        steps: ['Ann\n', 'abcdefghij', Home, '#', Enter], lines: ['Ann\n', '#abcdefghij\n'], shows: 'P:Ann\n#abcdefghij\n' },
+    { label: 'text with its line break, then a line that wraps, Home', columns: 10,
+        steps: ['Ann', 'x\n', 'abcdefghijkl', Home, '#', Enter], lines: ['Annx\n', '#abcdefghijkl\n'],
+        shows: 'P:Annx\n#abcdefghijkl\n' },
+    { label: 'a mark first, then a control, typed where they end a row', columns: 10,
+        steps: ['abcdef', '\u0301\x01', Home, '#', End, '$', Enter],
+        lines: ['#abcdef\u0301\x01$\n'], shows: 'P:#abcdef\u0301^A$\n' },
+    { label: 'output that wraps the prompt\'s row, then Home', columns: 10,
+        steps: [{ output: '\nQuestion number:' }, 'ab', Home, '#', Enter], lines: ['#ab\n'], shows: 'P:\nQuestion number:#ab\n' },
+    { label: 'output that fills the prompt\'s row, a line that wraps, then Home', columns: 10,
+        steps: [{ output: '\nQuestion 1' }, { output: '2:' }, 'abcdefghijk', Home, '#', Enter],
+        lines: ['#abcdefghijk\n'], shows: 'P:\nQuestion 12:#abcdefghijk\n' },
+);
+cases.push(
+    { label: 'a line taller than the screen at a narrower width, the cursor inside it',
+        columns: 20, steps: [alphabet(16), ...lefts(45), { columns: 15 }, '#'], lines: [],
+        screen: [...rowsOf(`P:${alphabet(16)}`, 20).slice(0, 1).map((row) => row.slice(0, 15)),
+            ...rowsOf(`P:${alphabet(16).slice(0, 115)}#${alphabet(16).slice(115)}`, 15).slice(3)] },
+);
+
 // Every case from the screen's top and below one and two rows of output,
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
 
 const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
+// What was written is on the screen, which a new width, a reset and a look
+// at the screen wait for; the writes before go in order, unawaited.
+const drawn = (terminal) => write(terminal, '');
 
 // The terminal leaves the line being typed as it is at a new width, as the
 // page's does: the line discipline draws it again.
@@ -455,38 +560,52 @@ async function run({ columns = 20, above = '', steps, cursor: at }) {
     const discipline = LineDiscipline.create(columns);
     const lines = [];
     let interrupt = false;
-    await write(terminal, discipline.output(`${above}P:`));
+    terminal.write(discipline.output(`${above}P:`));
     for (const step of steps) {
         if (interrupt)
             break; // the page stops the program, and with it the line discipline
         if (step.columns) {
+            await drawn(terminal);
             terminal.resize(step.columns, 8);
-            await write(terminal, discipline.resize(step.columns, terminal.buffer.active.cursorY));
+            terminal.write(discipline.resize(step.columns, terminal.buffer.active.cursorY));
             continue;
         }
         if (step.field !== undefined) {
             const { from, to, text } = LineDiscipline.change(discipline.field().text, step.field,
                 step.caret ?? step.field.length);
             const effects = discipline.replace(from, to, text);
-            await write(terminal, effects.echo);
+            terminal.write(effects.echo);
+            lines.push(...effects.lines);
+            continue;
+        }
+        if (step.edit !== undefined) {
+            const { text, caret, start } = discipline.field(1000);
+            const at = caret - step.back;
+            const edited = text.slice(0, at) + step.edit + text.slice(at + step.over);
+            const { from, to, text: put } = LineDiscipline.change(text, edited, at + step.edit.length);
+            const effects = discipline.replace(start + from, start + to, put);
+            terminal.write(effects.echo);
             lines.push(...effects.lines);
             continue;
         }
         if (step.again) {
+            await drawn(terminal);
             terminal.reset();
             discipline.clear();
-            await write(terminal, discipline.output(`${above}P:`));
+            if (step.prompt !== false)
+                terminal.write(discipline.output(`${above}P:`));
             continue;
         }
         if (step.output !== undefined) {
-            await write(terminal, discipline.output(step.output));
+            terminal.write(discipline.output(step.output));
             continue;
         }
         const effects = step.key ? discipline.key(step.key) : discipline.text(step);
-        await write(terminal, effects.echo);
+        terminal.write(effects.echo);
         lines.push(...effects.lines);
         interrupt = effects.interrupt;
     }
+    await drawn(terminal);
     const { cursor, expected } = cursorOf(terminal, steps);
     assert.deepEqual(cursor, expected, 'the cursor after the mark typed last');
     if (at)
@@ -511,11 +630,27 @@ describe('the line discipline', () => {
         }
     }
 
+    // The page runs the program again at once, but its first output comes
+    // later: a line pasted and edited before it.
+    it('Run again after a long line, another typed before the prompt shows', async () => {
+        const hashed = `${long.slice(0, -1)}#${long.slice(-1)}`;
+        const steps = [long, L, { again: true, prompt: false }, long, L, '#', { output: 'P:' }, Enter];
+        assert.deepEqual(await run({ columns: 170, steps }),
+            { lines: [`${hashed}\n`], interrupt: false, screen: await shownFor(170, `${hashed}P:${hashed}\n`) });
+    });
+
     // A terminal of 4 rows that keeps 6 more: what it holds after a long
-    // paste is what it holds after the whole echo, however the line ends.
+    // paste is what it holds after the whole echo, however the line ends,
+    // and so after what is typed next; after a prompt below other output,
+    // after one that wraps its row, after text already typed and after a
+    // row filled.
     it('leaves out of a long echo only what scrolls out of the terminal', async () => {
-        const pastes = ['abcdefghij'.repeat(15), `${'abcdefghij'.repeat(15)}k\n`, 'a\u65e5\u{1f600}\tb\x01'.repeat(20),
-            `${'x'.repeat(195)}\n${'y'.repeat(3)}`];
+        const pastes = [['abcdefghij'.repeat(15)], [`${'abcdefghij'.repeat(15)}k\n`], ['a\u65e5\u{1f600}\tb\x01'.repeat(20)],
+            [`${'x'.repeat(195)}\n${'y'.repeat(3)}`], ['abcdefghij'.repeat(6), '\u00e9'.repeat(9)], ['\t'.repeat(120), '#'],
+            ['\u00e9'.repeat(100), '#'], ['ab', 'abcdefghij'.repeat(15), '#'], ['abcdefgh', 'abcdefghij'.repeat(15), '#'],
+            ['abcdefgh', '\u00e9'.repeat(100), '#'], ['\u{1f600}'.repeat(60), '#'], ['a\u{1f600}'.repeat(40), '#'],
+            ['x', `${'\u00e9'.repeat(100)}\n`, '#'], ['abcdefghij'.repeat(4), '\u00e9'.repeat(50), '#']];
+        const prompts = ['Q:\nP:', 'a\nb\nc\nd\ne\nQ:\nP:', 'Q:\nQuestion 12:'];
         const held = (terminal) => {
             const buffer = terminal.buffer.active;
             const rows = [];
@@ -523,23 +658,30 @@ describe('the line discipline', () => {
                 rows.push(buffer.getLine(i).translateToString(true));
             return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
         };
-        for (const paste of pastes) {
-            const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
-            const [kept, whole] = [new Terminal(options), new Terminal(options)];
-            for (const terminal of [kept, whole]) {
-                terminal.unicode.register(LineDiscipline.unicodeVersion);
-                terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+        for (const prompt of prompts) {
+            for (const steps of pastes) {
+                const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
+                const [kept, whole] = [new Terminal(options), new Terminal(options)];
+                for (const terminal of [kept, whole]) {
+                    terminal.unicode.register(LineDiscipline.unicodeVersion);
+                    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+                }
+                const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
+                await write(kept, short.output(prompt));
+                await write(whole, long.output(prompt));
+                const echoes = [0, 0];
+                for (const [step, paste] of [...steps, '#'].entries()) {
+                    const where = JSON.stringify({ prompt, steps, step });
+                    for (const [index, [terminal, discipline]] of [[kept, short], [whole, long]].entries()) {
+                        const { echo } = discipline.text(paste);
+                        echoes[index] += echo.length;
+                        await write(terminal, echo);
+                    }
+                    assert.deepEqual(held(kept), held(whole), where);
+                }
+                if (steps.some((paste) => paste.replace(/\t/g, '').length > 100))
+                    assert.ok(echoes[0] < echoes[1], `nothing was left out: ${JSON.stringify({ prompt, steps })}`);
             }
-            const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
-            const echoes = [];
-            for (const [terminal, discipline] of [[kept, short], [whole, long]]) {
-                await write(terminal, discipline.output('Q:\nP:'));
-                echoes.push(discipline.text(paste).echo);
-                await write(terminal, echoes.at(-1));
-                await write(terminal, discipline.text('#').echo);
-            }
-            assert.deepEqual(held(kept), held(whole), JSON.stringify(paste));
-            assert.ok(echoes[0].length < echoes[1].length, 'nothing was left out');
         }
     });
 

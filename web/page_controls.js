@@ -18,7 +18,11 @@ export function startPage(program) {
     const keeping = { copy: document.getElementById('copy'), save: document.getElementById('save'),
         kept: document.getElementById('kept') };
     const spoken = document.getElementById('spoken');
-    const reportWidth = 48; // the report's widest line, which a phone should show whole if it can
+    const reportWidth = 48; // the worked example's widest line, which a phone should show whole if it can
+    // The widest line the program can write: the banner with a name of 31
+    // bytes and the number -2147483648. Where the page has room for it, the
+    // terminal is that wide, so that no report wraps.
+    const widestLine = 82;
     const rows = 24;
     const scrollback = 1000;
 
@@ -126,15 +130,16 @@ export function startPage(program) {
         return (parseFloat(letterSpacing) || 0) + (parseFloat(wordSpacing) || 0);
     }
 
-    // The terminal's columns follow the width it has; on a narrow screen
-    // the font shrinks, down to 10 px, to the largest size at which the
-    // report's widest line fits. Where even 10 px is too wide for it, the
-    // report wraps anyway, and the font stays at 11 px, easier to read.
+    // The terminal's columns follow the width it has, up to the widest
+    // line; on a narrow screen the font shrinks, down to 10 px, to the
+    // largest size at which the worked example's widest line fits. Where
+    // even 10 px is too wide for it, the report wraps anyway, and the font
+    // stays at 11 px, easier to read.
     function fitWidth() {
         const columnsAt = (size) => {
             terminal.options.fontSize = size;
             terminal.options.letterSpacing = spacingAt(size) * window.devicePixelRatio; // the terminal's, in the screen's pixels
-            return fit.proposeDimensions()?.cols ?? 80;
+            return fit.proposeDimensions()?.cols ?? widestLine;
         };
         let size = 15;
         while (size > 10 && columnsAt(size) < reportWidth)
@@ -142,7 +147,7 @@ export function startPage(program) {
         let columns = columnsAt(size);
         if (columns < reportWidth)
             columns = columnsAt(11);
-        columns = Math.max(20, Math.min(80, columns));
+        columns = Math.max(20, Math.min(widestLine, columns));
         if (columns !== terminal.cols) {
             terminal.resize(columns, rows);
             terminal.write(discipline.resize(columns, terminal.buffer.active.cursorY));

@@ -52,6 +52,8 @@ for kind in $(./platforms.sh targets) web npm; do
     dist/archive_readme.sh "$kind" "$(dpkg-parsechangelog -S Version)" > "$archives/$kind/README.md"
     cp LICENSE "$archives/$kind/"
 done
+# No placeholder left, and the release's version and addresses throughout.
+tests/lint/doc_figures.sh text "$archives"/*/README.md
 markdown=(README.md doc/*.md)
 npx --no-install markdownlint-cli2 "${markdown[@]}" "$archives"/*/README.md
 node tests/lint/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md

@@ -1,6 +1,6 @@
 // The end-to-end cases that only POSIX systems have: an address-space
-// limit, the errno of a failed write, and SIGPIPE; and how Node, which runs
-// the .wasm, differs.
+// limit, the errno of a failed write, SIGPIPE and SIGXFSZ; and how Node,
+// which runs the .wasm, differs.
 
 #include <gtest/gtest.h>
 
@@ -93,18 +93,25 @@ TEST(Program, SaysSoWhenItHasNoOutput)
     EXPECT_EQ(closed.status, 1);
 }
 
-// Node ignores SIGPIPE, so that under it a broken pipe is a write error, as
-// on Windows.
-TEST(Program, LeavesABrokenPipeToSigpipe)
+// A write to a pipe whose reader has gone, or past the limit on a file's
+// size, ends the program by the signal, with nothing said: under Node,
+// which ignores both signals, the launcher raises them.
+TEST(Program, LeavesAWriteThatCannotGoToItsSignal)
 {
-    const program_run run = run_program({ .input = "7\n", .output_to_closed_pipe = true });
-    if (program_is_webassembly) {
-        EXPECT_EQ(run.errors, "personal-details: write error: Broken pipe\n");
-        EXPECT_EQ(run.status, 1);
-        return;
+    const struct {
+        const char* label;
+        run_setup setup;
+        int signal;
+    } cases[] = {
+        { "a pipe whose reader has gone", { .input = "7\n", .output_to_closed_pipe = true },
+            SIGPIPE },
+        { "a file at its size limit", { .input = "7\n", .file_size = 4 }, SIGXFSZ },
+    };
+    for (const auto& [label, setup, signal] : cases) {
+        const program_run run = run_program(setup);
+        EXPECT_EQ(run.signal, signal) << label;
+        EXPECT_EQ(run.errors, "") << label;
     }
-    EXPECT_EQ(run.signal, SIGPIPE);
-    EXPECT_EQ(run.errors, "");
 }
 
 } // namespace

@@ -36,6 +36,9 @@ struct run_setup {
     std::vector<std::string> arguments {};
     // a limit on the program's address space, in bytes (not on Windows)
     std::size_t address_space = 0;
+    // a limit on the size of a file that the program writes, in bytes (not
+    // on Windows)
+    std::size_t file_size = 0;
 
     bool input_through_pipe() const
     {

@@ -59,12 +59,16 @@ std::string contents(int fd)
 }
 
 // In the child: becomes the program, with its arguments.
-[[noreturn]] void exec_program(
-    const std::vector<std::string>& arguments, std::size_t address_space = 0)
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments,
+    std::size_t address_space = 0, std::size_t file_size = 0)
 {
     if (address_space != 0) {
         const rlimit limit { address_space, address_space };
         setrlimit(RLIMIT_AS, &limit);
+    }
+    if (file_size != 0) {
+        const rlimit limit { file_size, file_size };
+        setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::vector<char*> argv;
     argv.reserve(program_command.size() + arguments.size() + 1);
@@ -74,6 +78,7 @@ std::string contents(int fd)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     (void)signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGXFSZ, SIG_DFL);
     execvp(argv[0], argv.data());
     _exit(127);
 }
@@ -138,7 +143,7 @@ program_run run_program(const run_setup& setup)
         dup2(errors, STDERR_FILENO);
         if (through_pipe)
             close(feed[1]);
-        exec_program(setup.arguments, setup.address_space);
+        exec_program(setup.arguments, setup.address_space, setup.file_size);
     }
 
     if (through_pipe)

@@ -17,7 +17,11 @@
 # release made again from a copy of the tree with only its version changed
 # and added to the repository, its signed SHA256SUMS passing gpgv with the
 # repository's key and failing once a byte of it has changed, brought by
-# `apt-get upgrade`.
+# `apt-get upgrade`. The README's lines for apt, word for word as root, in
+# bare roots of those architectures that fetch what they lack from Debian's
+# mirrors, and its lines to remove it again; the README's recipe for a
+# download, from an empty folder, against a copy of build/dist with a
+# signed SHA256SUMS.
 # The other architectures' packages, each version, downloaded by apt from
 # their indexes, in the native root (amd64).
 # Uses the packages and the release in build/, and makes them first if
@@ -184,6 +188,77 @@ well_made() { # FOLDER KEY
         cmp -s - "$folder/dists/stable/Release" || fail "InRelease does not hold Release"
 }
 
+# Where dist/addresses.txt says the release is published.
+published() { # repository|downloads
+    sed -n "s/^$1 //p" dist/addresses.txt
+}
+
+# The README's block of commands (```sh) that holds TEXT, as a user copies it.
+readme_block() { # TEXT
+    awk -v text="$1" '/^ *```sh$/ { inside = 1; block = ""; next }
+        inside && /^ *```$/ { inside = 0; if (index(block, text)) printf "%s", block; next }
+        inside { sub(/^ +/, ""); block = block $0 "\n" }' README.md
+}
+
+# COMMANDS with the published addresses turned into the test's server's.
+served_here() { # COMMANDS
+    local commands=$1
+    commands=${commands//"$(published repository)"/http://127.0.0.1:$port/repository}
+    echo "${commands//"$(published downloads)"/http://127.0.0.1:$port/download}"
+}
+
+# The README's lines for apt, word for word but for the addresses and, as
+# root where there is no sudo, the word sudo: in ARCHITECTURE's minimal
+# root, which has nothing else, with Debian's mirrors as its sources for
+# what it lacks (ca-certificates, wget); the program installed, then the
+# README's lines to remove it, which leave nothing of it or its repository.
+readme_apt_lines_run() { # ARCHITECTURE
+    local root=$work/bare-root-$1 lines
+    mkdir "$root"
+    tar -xzf "$(debian_root "$1")" -C "$root"
+    # A chroot has no /dev/pts, which a container or a system has, for dpkg's
+    # log of the install.
+    echo 'Dpkg::Use-Pty "false";' >"$root/etc/apt/apt.conf.d/90no-pty"
+    lines=$(served_here "$(readme_block 'apt-get install personal-details')")
+    [ -n "$lines" ] || fail "the README has no lines that install personal-details with apt"
+    # apt-get asks before it installs what ca-certificates and wget need,
+    # and before it removes: yes.
+    in_root "$root" sh -e -c "${lines//sudo /}" < <(yes) >"$work/readme.log" 2>&1 ||
+        fail "the README's apt lines fail in the bare $1 root: $(tail -n 20 "$work/readme.log")"
+    installed "$root" "$version"
+    lines=$(served_here "$(readme_block 'apt-get purge personal-details')")
+    [ -n "$lines" ] || fail "the README has no lines that remove personal-details"
+    in_root "$root" sh -e -c "${lines//sudo /}" < <(yes) >"$work/readme.log" 2>&1 ||
+        fail "the README's lines to remove it fail in the bare $1 root: $(tail -n 20 "$work/readme.log")"
+    not_installed "$root" "after the README's lines to remove it"
+    if [ -e "$root/etc/apt/sources.list.d/personal-details.list" ] || [ -e "$root$keyring" ]; then
+        fail "the README's lines to remove it leave the source or the key in the $1 root"
+    fi
+    ! compgen -G "$root/var/lib/apt/lists/127.0.0.1*" >/dev/null ||
+        fail "the README's lines to remove it leave the repository's indexes in the $1 root"
+}
+
+# The README's recipe for a download, word for word but for the addresses,
+# from an empty folder, against a copy of build/dist served with a
+# SHA256SUMS signed by KEY: it fetches, checks and unpacks what it runs,
+# and the program gives the worked example's report.
+readme_download_recipe_runs() { # KEY
+    local recipe folder=$work/empty-folder
+    mkdir -p "$work/served/download" "$folder"
+    cp -r build/dist "$work/served/download/$version"
+    rm -f "$work/served/download/$version/SHA256SUMS.asc"
+    # shellcheck disable=SC1091 # dist/signing.sh is checked on its own
+    (export SIGNING_KEY=$1 && source dist/signing.sh && sign_detached "$work/served/download/$version/SHA256SUMS" \
+        "$work/served/download/$version/SHA256SUMS.asc")
+    recipe=$(served_here "$(readme_block 'gpgv --keyring')")
+    [ -n "$recipe" ] || fail "the README has no recipe for a download"
+    (cd "$folder" && printf %s "$worked_example" | bash -e -c "$recipe") >"$work/recipe.out" 2>"$work/recipe.log" ||
+        fail "the README's recipe for a download fails: $(tail -n 20 "$work/recipe.log")"
+    grep -q 'Good signature' "$work/recipe.log" || fail "gpgv says no good signature in the README's recipe"
+    [ "$(tail -c "$(printf %s "$worked_example" | build/release/personal-details | wc -c)" "$work/recipe.out" | sha256sum)" = "$report_hash" ] ||
+        fail "the program of the README's recipe for a download does not give the worked example's report"
+}
+
 # The scenarios, in the order they run: each leaves what the next uses.
 
 # build/dist's packages, and the test's keys: the repository's and another.
@@ -318,6 +393,16 @@ installed_in_the_other_roots() {
     done
 }
 
+# The README's lines for apt in a bare root of each architecture, and its
+# recipe for a download.
+readme_commands_run() {
+    local arch
+    for arch in "${root_archs[@]}"; do
+        readme_apt_lines_run "$arch"
+    done
+    readme_download_recipe_runs "$key"
+}
+
 # The next version: the release made from a copy of the tree with only its
 # version changed, signed, and added to the repository.
 next_version_released() {
@@ -389,6 +474,7 @@ apt_refuses_bad_repositories
 apt_refuses_a_changed_package
 download_cut_off_then_done
 installed_in_the_other_roots
+readme_commands_run
 next_version_released
 signed_sums_checked
 upgraded_to_the_next_version

@@ -3,7 +3,7 @@
 # the checks that install the release in them. Each root is a tarball in
 # ~/.cache/personal-details (or XDG_CACHE_HOME's), named by what it is made
 # of, and made anew when it is missing: about a minute and 170 MB for each
-# base root, 430 MB for the one with Node. Sourced after
+# base root, 400 MB for the one with Node. Sourced after
 # fail_need_worked_example.sh, by a script whose $work is its own
 # temporary folder.
 

@@ -9,15 +9,16 @@
 # - TARGET (a Linux row of platforms.txt): its archive holds one folder
 #   with exactly its files; the program is statically linked (a static PIE,
 #   bound at once, where there is one), with read-only relocations, and
-#   stripped; it gives the worked example's report in an empty root
+#   stripped, and needs the kernel of its row; it gives the worked example's report in an empty root
 #   (x86-64) or under qemu with no -L, and the tests that run the program,
 #   those of `make test TARGET=...`, pass against it;
 # - windows: the same for the .zip, the program hardened, versioned, with
 #   no link time and stripped, and the same under wine;
-# - wasi: the same for the .wasm under Node, by the archive's own launcher;
+# - wasi: the same for the .wasm under Node, by the archive's own launcher,
+#   and its size as the docs give it;
 # - npm: the npm package installed offline and by npx, the same and
 #   passing the same tests;
-# - web: the page passing the browser test;
+# - web: the page passing the browser test, and its size as the docs give it;
 # - source: the source building and passing its tests with no .git;
 # - reproducible: a second `make dist` from a copy of the tree at another
 #   path, later and under another umask, giving the same bytes.
@@ -90,6 +91,9 @@ linux_archive() { # TARGET
     ! grep -q INTERP <<<"$headers" || fail "$folder's program is not statically linked"
     ! grep -q '\.symtab' <<<"$headers" || fail "$folder's program is not stripped"
     grep -q GNU_RELRO <<<"$headers" || fail "$folder's program has no read-only relocations"
+    # The kernel that its C library needs, in its note, is the table's.
+    [ "$(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: \(.*\)\.0$/\1/p')" = "$(./platforms.sh "$target" kernel)" ] ||
+        fail "$folder's program needs kernel $(readelf -n "$program" | sed -n 's/^ *OS: Linux, ABI: //p'), not platforms.txt's $(./platforms.sh "$target" kernel)"
     if [ "$(./platforms.sh "$target" download)" = static-pie ]; then
         grep -q 'Type: *DYN' <<<"$(readelf -h "$program")" || fail "$folder's program is no static PIE"
         grep -q 'BIND_NOW' <<<"$headers" || fail "$folder's program is not bound immediately"
@@ -167,6 +171,7 @@ wasi_archive() {
         fail "$folder's program does not give the worked example's report under Node, by its own launcher"
     # The runs start the .wasm with the tree's launcher, which is the archive's.
     cmp "$work/$folder/wasi-run.mjs" src/wasi-run.mjs || fail "$folder's launcher is not the tree's"
+    tests/lint/doc_figures.sh wasm "$program" || fail "the docs give another size for the .wasm"
     runs_pass wasi "$program"
 }
 
@@ -207,6 +212,7 @@ web_archive() {
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html \
         personal-details.webmanifest personal-details.svg service-worker.js
+    tests/lint/doc_figures.sh page "$work/$folder/personal-details.html" || fail "the docs give another size for the page"
     PAGE=$work/$folder/personal-details.html node --test --test-concurrency=2 web/browser_tests/*_test.mjs >"$work/web.log" 2>&1 ||
         fail "the browser test fails with $folder's page; what failed:
 $(grep -A 40 '^ *not ok' "$work/web.log")"

@@ -37,6 +37,36 @@ fi
 
 report=$(printf %s "$worked_example" | build/release/personal-details)
 version=$(dpkg-parsechangelog -S Version)
+
+# The preinst of the armhf package DEB, as dpkg runs it for an install,
+# under qemu on the processor model of each 32-bit ARM row of platforms.txt,
+# by the sh of Debian's static busybox for armel, which runs on them all:
+# it lets armhf's model install and refuses armel's, naming armel's
+# download. The busybox package is kept in ~/.cache/personal-details.
+armhf_preinst_checks_processor() { # DEB
+    local cache=${XDG_CACHE_HOME:-$HOME/.cache}/personal-details busybox target emulator said
+    mkdir -p "$cache"
+    busybox=$(find "$cache" -name 'busybox-static_*_armel.deb' | head -n 1)
+    if [ -z "$busybox" ]; then
+        (cd "$cache" && apt-get download busybox-static:armel) >"$work/busybox.log" 2>&1 ||
+            fail "apt-get download busybox-static:armel fails (dpkg --add-architecture armel, apt-get update): $(cat "$work/busybox.log")"
+        busybox=$(find "$cache" -name 'busybox-static_*_armel.deb' | head -n 1)
+    fi
+    dpkg-deb -x "$busybox" "$work/busybox"
+    dpkg-deb -e "$1" "$work/control-armhf"
+    for target in armhf armel; do
+        read -ra emulator <<<"$(./platforms.sh emulator "$target")"
+        if said=$("${emulator[@]}" "$work/busybox/bin/busybox" sh "$work/control-armhf/preinst" install 2>&1); then
+            [ "$target" = armhf ] || fail "the armhf package's preinst lets it install under ${emulator[*]}"
+            [ -z "$said" ] || fail "the armhf package's preinst says under ${emulator[*]}: $said"
+        else
+            [ "$target" = armel ] || fail "the armhf package's preinst refuses under ${emulator[*]}: $said"
+            [[ $said == *"$(./platforms.sh folder armel "$version").tar.gz from $(sed -n 's/^downloads //p' dist/addresses.txt)/$version/"* ]] ||
+                fail "the armhf package's preinst does not name the armel download under ${emulator[*]}: $said"
+        fi
+    done
+}
+
 debs=()
 for target in "${targets[@]}"; do
     arch=$(./platforms.sh "$target" debian) || fail "no TARGET=$target in platforms.txt"
@@ -77,6 +107,7 @@ $(tail -n 20 "$work/package-$arch.log")"
         fail "the program in $deb is not hardened"
     [ "$(printf %s "$worked_example" | "${emulator[@]}" "$unpacked/usr/bin/personal-details")" = "$report" ] ||
         fail "the program in $deb does not give the worked example's report"
+    [ "$arch" != armhf ] || armhf_preinst_checks_processor "$deb"
 done
 
 dist/copy_source.sh "$work/elsewhere/source"

@@ -62,6 +62,8 @@ inEachBrowser(', the keyboard alone and screen readers', (name) => {
             }
             await waitForScreen(page, (text) => text === 'Input No. :', `a cleared terminal after ${activate}`);
             assert.equal(await focused(page), 'terminal');
+            assert.equal(await page.$eval('#status', (status) => status.textContent), '', 'the last run\'s status stayed');
+            assert.equal(await page.$eval('#again', (again) => again.hidden), true, 'Run again stayed');
         }
         await page.close();
     });
@@ -154,8 +156,9 @@ inEachBrowser(', the keyboard alone and screen readers', (name) => {
         if (browser.protocol === 'cdp')
             assert.deepEqual(await textsWith(page, 'Program By . Ann: No: 7'), ['log', 'row'], 'the report');
         assert.equal(await page.$('.live-region'), null, 'the terminal\'s own live region is on the page'); // in Firefox, where no tree is to be had
-        const { spoken } = await told();
+        const { spoken, name } = await told();
         assert.ok(spoken.startsWith('----------Program By . Ann:') && spoken.endsWith(':--------------------'), spoken);
+        assert.equal(name, 'Terminal, the program has ended', 'the input is still named by the last prompt');
         assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
         await page.close();
     });

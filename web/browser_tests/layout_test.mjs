@@ -60,6 +60,11 @@ inEachBrowser(', layout and resize', (name) => {
             const narrow = await layout();
             assert.fail(`at 320 px the page is ${narrow.width} px wide, with ${narrow.columns} columns`);
         });
+        // where even 10 px is too wide for the report, the font that is
+        // easier to read
+        const narrow = await layout();
+        if (narrow.columns < 48)
+            assert.equal(narrow.font, 11, `at 320 px, ${narrow.columns} columns`);
         await page.close();
     });
 

@@ -39,7 +39,8 @@ inEachBrowser(', long pastes', () => {
             const native = execFileSync(nativeProgram, { input: `${number}\n${rest}`, encoding: 'utf8' });
             const first = 'Input No. :';
             const next = native.indexOf('Input Your Name :') + 'Input Your Name :'.length;
-            const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 1000, convertEol: true, allowProposedApi: true });
+            const cols = await page.evaluate(() => window.personalDetails.terminal.cols);
+            const terminal = new Terminal({ cols, rows: 24, scrollback: 1000, convertEol: true, allowProposedApi: true });
             await new Promise((resolve) => terminal.write(`${first}${number}\r\n${native.slice(first.length, next)}`, resolve));
             const buffer = terminal.buffer.active;
             const rows = [];

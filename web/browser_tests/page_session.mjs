@@ -45,7 +45,7 @@ function terminalScreen(steps, { columns = 80, ending = ':--------------------' 
             if (keys === '\x03')
                 tmux('send-keys', '-t', session, 'C-c');
             else
-                tmux('send-keys', '-t', session, '-l', keys);
+                tmux('send-keys', '-t', session, '-l', '--', keys);
         }
         waitFor((text) => text.endsWith(ending));
         return screen();

@@ -20,6 +20,10 @@ const cases = [
         ['Input Your High :', '17\x7f\x7f170\r'], ['Input Your Weight :', '60\r']] },
     { label: 'Ctrl-D at a prompt', steps: [['Input No. :', '7\r'], ['Input Your Name :', '\x04']] },
     { label: 'several answers on one line', steps: [['Input No. :', '7 Ann 20 170 60\r']] },
+    { label: 'the widest report, a name of 31 bytes and the number -2147483648, on one row', steps: [
+        ['Input No. :', '-2147483648\r'], ['Input Your Name :', `${'N'.repeat(31)}\r`], ['Input Your Age :', '20\r'],
+        ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']],
+    banner: `----------Program By . ${'N'.repeat(31)}:  No: -2147483648----------` },
     { label: 'a UTF-8 name', steps: [
         ['Input No. :', '7\r'], ['Input Your Name :', 'Jos\u00e9\x7f\u00e9\r'], ['Input Your Age :', '20\r'],
         ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']] },
@@ -30,10 +34,11 @@ inEachBrowser('', (name) => {
         for (const origin of ['file', 'http']) {
             it(`${mechanism}, from ${origin}`, async () => {
                 const page = await browser.newPage();
+                await page.setViewport({ width: 1280, height: 800 }); // a desktop's window
                 const url = `${origin === 'file' ? `file://${pagePath}` : httpUrl}?mechanism=${mechanism}`;
                 const requests = [];
                 page.on('request', (request) => requests.push(request.url()));
-                for (const { label, steps } of cases) {
+                for (const { label, steps, banner } of cases) {
                     await page.goto(url);
                     assert.equal(await page.evaluate(() => window.personalDetails.mechanism), mechanism);
                     for (const [prompt, keys] of steps) {
@@ -44,7 +49,10 @@ inEachBrowser('', (name) => {
                     }
                     await page.waitForFunction(() => window.personalDetails.ended !== null);
                     assert.equal(await page.evaluate(() => window.personalDetails.ended), 0, label);
-                    assert.equal(await screenOf(page), nativeScreen(steps), label);
+                    const columns = await page.evaluate(() => window.personalDetails.terminal.cols);
+                    assert.equal(await screenOf(page), nativeScreen(steps, { columns }), label);
+                    if (banner)
+                        assert.ok((await screenOf(page)).split('\n').includes(banner), `${label}: the banner wraps`);
                     if (label === 'the worked example') {
                         if (name === 'Chromium' && origin === 'file')
                             await page.screenshot({ path: `${root}build/web/worked-example-${mechanism}.png`, fullPage: true });
@@ -61,4 +69,15 @@ inEachBrowser('', (name) => {
             });
         }
     }
+
+    // Without ?mechanism, as people open it: JSPI where the browser has
+    // it, asyncify elsewhere.
+    it('the way of reading the page takes by itself', async () => {
+        const page = await browser.newPage();
+        await page.goto(`file://${pagePath}`);
+        await waitForScreen(page, (text) => text === 'Input No. :', 'first prompt');
+        const expected = await page.evaluate(() => (typeof WebAssembly.Suspending === 'function' ? 'jspi' : 'asyncify'));
+        assert.equal(await page.evaluate(() => window.personalDetails.mechanism), expected);
+        await page.close();
+    });
 });

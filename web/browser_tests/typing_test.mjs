@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
-    press, putOnClipboard, screenOf, typeKeys, withKey, withName, workedExample } from './page_session.mjs';
+    press, putOnClipboard, screenOf, typeKeys, waitForScreen, withKey, withName, workedExample } from './page_session.mjs';
 
 // Each way of typing a name, and what it should put in the report.
 const waysOfTyping = [
@@ -29,6 +29,14 @@ const waysOfTyping = [
             await cdp.send('Input.imeSetComposition', { text: '\u65e5\u672c', selectionStart: 2, selectionEnd: 2 });
             await cdp.send('Input.insertText', { text: '\u65e5\u672c' });
             await cdp.detach();
+        } },
+    { label: 'composed by an input method, the focus lost before it ends', name: 'Ann', browser: 'cdp',
+        type: async (page) => {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Input.imeSetComposition', { text: 'Ann', selectionStart: 3, selectionEnd: 3 });
+            await cdp.detach();
+            await page.evaluate(() => document.activeElement.blur());
+            await page.focus('.xterm-helper-textarea');
         } },
     { label: 'on a virtual keyboard, each key as keydown 229 and its text', name: 'Bob', browser: 'cdp',
         type: async (page) => {
@@ -196,6 +204,13 @@ inEachBrowser(', ways of typing', (name) => {
                 [['Input No. :', '7\r'], ['Input Your Name :', 'An'], ['Input Your Name :An', '\x03']], { ending: '^C' }));
             assert.match(await page.$eval('#status', (status) => status.textContent), /interrupted/);
             assert.equal(await focused(page), 'again');
+            // the next run takes its answers, and is not interrupted
+            await page.click('#again');
+            await waitForScreen(page, (text) => text === 'Input No. :', 'a cleared terminal after Run again');
+            assert.equal(await page.$eval('#status', (status) => status.textContent), '');
+            await answerFrom(page, workedExample, 0);
+            assert.equal(await ended(page), 0);
+            assert.equal(await screenOf(page), nativeScreen(workedExample));
             await page.close();
         });
     }

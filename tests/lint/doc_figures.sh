@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# What the docs say that something else knows, against it, so that a text
+# left unfinished or a figure gone stale fails a check:
+#   tests/lint/doc_figures.sh text [FILE...]  no placeholder left, such as
+#       (KERNELS), and every release's version and published address those
+#       of debian/changelog and dist/addresses.txt, in the README, doc/, the
+#       package's description and FILE (each archive's README): make lint
+#   tests/lint/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
+#   tests/lint/doc_figures.sh page FILE       the page's size where the docs give it
+# Sizes are given in KiB, rounded, and checked where the program or the
+# page is made: the dist check's wasi and web parts.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+fail() {
+    echo "doc figures: $*" >&2
+    exit 1
+}
+
+docs=(README.md doc/*.md doc/personal-details.1.in debian/control)
+
+# A word in capitals in parentheses is a placeholder where it names
+# nothing: no file, and no word of the code, the tests or the scripts.
+placeholders() { # FILE...
+    local file word
+    for file in "$@"; do
+        { grep -o '([A-Z][A-Z0-9_]*)' "$file" || true; } | tr -d '()' | sort -u | while read -r word; do
+            [ -e "$word" ] || git grep -qw -- "$word" -- ':!*.md' ':!doc/' ':!debian/control' ||
+                fail "$file: the placeholder ($word) is left in it"
+        done
+        ! grep -nwE 'TODO|FIXME|XXX' "$file" || fail "$file: a note is left in it"
+    done
+}
+
+# Every release named in FILE is this one, and every address of the
+# project's host one that dist/addresses.txt gives.
+versions_and_addresses() { # FILE...
+    local version file found address published
+    version=$(dpkg-parsechangelog -S Version)
+    mapfile -t published < <(sed -n 's/^[a-z]* //p' dist/addresses.txt)
+    for file in "$@"; do
+        # The release checklist's example is the next release.
+        found=''
+        [ "$file" = doc/releasing.md ] ||
+            found=$(grep -oE 'personal-details[-_][0-9]+\.[0-9]+\.[0-9]+' "$file" | grep -v "[-_]$version\$" || true)
+        [ -z "$found" ] || fail "$file names another release than $version: $(sort -u <<<"$found" | tr '\n' ' ')"
+        { grep -oE 'https?://personal-details\.invalid[^ `'"'"')]*' "$file" || true; } | while read -r address; do
+            for prefix in "${published[@]}"; do
+                [[ $address == "$prefix"* ]] && continue 2
+            done
+            fail "$file: $address is at no address of dist/addresses.txt"
+        done
+        { grep -oE "$(sed -n 's/^downloads //p' dist/addresses.txt)/[^/ ]*" "$file" || true; } | sort -u | while read -r address; do
+            [ "$address" = "$(sed -n 's/^downloads //p' dist/addresses.txt)/$version" ] ||
+                fail "$file: $address is not the downloads' folder of $version"
+        done
+    done
+}
+
+# The figure in KiB after WORDS in a doc, whatever line breaks are
+# between them, is FILE's size, rounded.
+size_is() { # FILE DOC WORDS
+    local shown size kib
+    shown=$(tr '\n' ' ' <"$2" | awk -v words="$3 " '{
+        at = index($0, words)
+        if (at && match(substr($0, at + length(words)), /^[0-9,]+ KiB/))
+            print substr($0, at + length(words), RLENGTH - 4)
+    }' | tr -d ,)
+    [ -n "$shown" ] || fail "$2 does not say \"$3 N KiB\""
+    size=$(stat -c %s "$1")
+    kib=$(((size + 512) / 1024))
+    [ "$shown" = "$kib" ] || fail "$2 gives $shown KiB after \"$3\"; $1 is $size bytes, $kib KiB"
+}
+
+case ${1:-} in
+text)
+    shift
+    placeholders "${docs[@]}" "$@"
+    versions_and_addresses "${docs[@]}" "$@"
+    ;;
+wasm)
+    size_is "$2" doc/web.md 'optimised and stripped, some'
+    size_is "$2" doc/performance.md "The \`.wasm\` is some"
+    ;;
+page)
+    size_is "$2" doc/performance.md 'the page is some'
+    ;;
+*) fail "usage: tests/lint/doc_figures.sh text [FILE...] | wasm FILE | page FILE" ;;
+esac
