@@ -9,6 +9,7 @@
 #   platforms.sh downloads VERSION      every archive of a release, in the Download table's order
 #   platforms.sh packages VERSION       the release's Debian packages, one for each Linux
 #                                       target with a Debian architecture
+#   platforms.sh debian-target ARCH     the target whose Debian architecture ARCH is
 #   platforms.sh readme-tables VERSION  the Download and Platforms tables of doc/platforms.md
 set -euo pipefail
 table=$(dirname "${BASH_SOURCE[0]}")/platforms.txt
@@ -68,6 +69,13 @@ packages() { # VERSION
     done
 }
 
+debian_target() { # ARCH
+    rows | awk -F'\t' -v arch="$1" '
+        NR == 1 { for (i = 1; i <= NF; i++) place[$i] = i; next }
+        $place["debian"] == arch { print $1; found = 1 }
+        END { exit !found }'
+}
+
 targets() { # [SYSTEM]
     rows | awk -F'\t' -v wanted="${1:-}" 'NR > 1 && (wanted == "" || $2 == wanted) { print $1 }'
 }
@@ -116,7 +124,8 @@ emulator) emulator "$2" ;;
 folder) folder "$2" "$3" ;;
 downloads) downloads "$2" ;;
 packages) packages "$2" ;;
+debian-target) debian_target "$2" ;;
 readme-tables) readme_tables "$2" ;;
-'' | -*) echo "usage: $0 targets [SYSTEM] | TARGET COLUMN... | emulator TARGET | folder KIND VERSION | downloads VERSION | packages VERSION | readme-tables VERSION" >&2 && exit 2 ;;
+'' | -*) echo "usage: $0 targets [SYSTEM] | TARGET COLUMN... | emulator TARGET | folder KIND VERSION | downloads VERSION | packages VERSION | debian-target ARCH | readme-tables VERSION" >&2 && exit 2 ;;
 *) fact "$@" ;;
 esac

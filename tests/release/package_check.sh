@@ -38,33 +38,57 @@ fi
 report=$(printf %s "$worked_example" | build/release/personal-details)
 version=$(dpkg-parsechangelog -S Version)
 
-# The preinst of the armhf package DEB, as dpkg runs it for an install,
-# under qemu on the processor model of each 32-bit ARM row of platforms.txt,
-# by the sh of Debian's static busybox for armel, which runs on them all:
-# it lets armhf's model install and refuses armel's, naming armel's
-# download. The busybox package is kept in ~/.cache/personal-details.
-armhf_preinst_checks_processor() { # DEB
-    local cache=${XDG_CACHE_HOME:-$HOME/.cache}/personal-details busybox target emulator said
+# The preinst of package DEB of TARGET, whose row refuses the processors of
+# another (armhf refuses armel's), as dpkg runs it for an install: under
+# qemu on each row's processor model, by the sh of Debian's static busybox
+# for the refused row's architecture, which runs on both, it lets TARGET's
+# model install and refuses the other's, naming that row's download; and,
+# by this machine's sh with each `uname -m` of the two rows, which qemu's
+# models don't all give (an ARMv8's armv8l), the same. The busybox package
+# is kept in ~/.cache/personal-details.
+preinst_refuses_processors() { # DEB TARGET
+    local deb=$1 target=$2 refused cache busybox arch row emulator machine status said
+    refused=$(./platforms.sh "$target" refuses)
+    arch=$(./platforms.sh "$refused" debian)
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}/personal-details
     mkdir -p "$cache"
-    busybox=$(find "$cache" -name 'busybox-static_*_armel.deb' | head -n 1)
+    busybox=$(find "$cache" -name "busybox-static_*_$arch.deb" | head -n 1)
     if [ -z "$busybox" ]; then
-        (cd "$cache" && apt-get download busybox-static:armel) >"$work/busybox.log" 2>&1 ||
-            fail "apt-get download busybox-static:armel fails (dpkg --add-architecture armel, apt-get update): $(cat "$work/busybox.log")"
-        busybox=$(find "$cache" -name 'busybox-static_*_armel.deb' | head -n 1)
+        (cd "$cache" && apt-get download "busybox-static:$arch") >"$work/busybox.log" 2>&1 ||
+            fail "apt-get download busybox-static:$arch fails (dpkg --add-architecture $arch, apt-get update): $(cat "$work/busybox.log")"
+        busybox=$(find "$cache" -name "busybox-static_*_$arch.deb" | head -n 1)
     fi
     dpkg-deb -x "$busybox" "$work/busybox"
-    dpkg-deb -e "$1" "$work/control-armhf"
-    for target in armhf armel; do
-        read -ra emulator <<<"$(./platforms.sh emulator "$target")"
-        if said=$("${emulator[@]}" "$work/busybox/bin/busybox" sh "$work/control-armhf/preinst" install 2>&1); then
-            [ "$target" = armhf ] || fail "the armhf package's preinst lets it install under ${emulator[*]}"
-            [ -z "$said" ] || fail "the armhf package's preinst says under ${emulator[*]}: $said"
-        else
-            [ "$target" = armel ] || fail "the armhf package's preinst refuses under ${emulator[*]}: $said"
-            [[ $said == *"$(./platforms.sh folder armel "$version").tar.gz from $(sed -n 's/^downloads //p' dist/addresses.txt)/$version/"* ]] ||
-                fail "the armhf package's preinst does not name the armel download under ${emulator[*]}: $said"
-        fi
+    dpkg-deb -e "$deb" "$work/control-$target"
+    mkdir -p "$work/uname"
+    for row in "$target" "$refused"; do
+        read -ra emulator <<<"$(./platforms.sh emulator "$row")"
+        status=0
+        said=$("${emulator[@]}" "$work/busybox/bin/busybox" sh "$work/control-$target/preinst" install 2>&1) || status=$?
+        preinst_said "$target" "$row" "$status" "$said" "under ${emulator[*]}"
+        for machine in $(./platforms.sh "$row" uname | tr , ' '); do
+            printf '#!/bin/sh\necho %s\n' "$machine" >"$work/uname/uname"
+            chmod +x "$work/uname/uname"
+            status=0
+            said=$(PATH=$work/uname:$PATH sh "$work/control-$target/preinst" install 2>&1) || status=$?
+            preinst_said "$target" "$row" "$status" "$said" "where uname -m says $machine"
+        done
     done
+}
+
+# Fails unless TARGET's preinst, run on ROW's processor, let the package
+# install, saying nothing, where ROW is TARGET, and refused it, naming ROW's
+# download, where not.
+preinst_said() { # TARGET ROW STATUS SAID WHERE
+    local target=$1 row=$2 status=$3 said=$4 where=$5
+    if [ "$row" = "$target" ]; then
+        [ "$status" = 0 ] || fail "the $target package's preinst refuses $where: $said"
+        [ -z "$said" ] || fail "the $target package's preinst says $where: $said"
+    else
+        [ "$status" != 0 ] || fail "the $target package's preinst lets it install $where"
+        [[ $said == *"$(./platforms.sh folder "$row" "$version").tar.gz from $(sed -n 's/^downloads //p' dist/addresses.txt)/$version/"* ]] ||
+            fail "the $target package's preinst does not name the $row download $where: $said"
+    fi
 }
 
 debs=()
@@ -107,7 +131,7 @@ $(tail -n 20 "$work/package-$arch.log")"
         fail "the program in $deb is not hardened"
     [ "$(printf %s "$worked_example" | "${emulator[@]}" "$unpacked/usr/bin/personal-details")" = "$report" ] ||
         fail "the program in $deb does not give the worked example's report"
-    [ "$arch" != armhf ] || armhf_preinst_checks_processor "$deb"
+    [ "$(./platforms.sh "$target" refuses)" = - ] || preinst_refuses_processors "$deb" "$target"
 done
 
 dist/copy_source.sh "$work/elsewhere/source"
