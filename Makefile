@@ -202,6 +202,8 @@ clean:
 	rm -rf build
 
 BENCH_SIZE ?= 1G
+# How many runs the page's heap is measured after, in one page.
+BENCH_RUNS ?= 600
 page_before_bundling := fe8f181
 
 # The release build and, beside it, the archives' statically linked one;
@@ -212,7 +214,7 @@ bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
 	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
 		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
-	bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
+	RUNS=$(BENCH_RUNS) bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
 		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2

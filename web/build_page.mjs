@@ -31,12 +31,15 @@ const programModule = {
     },
 };
 
+// The browsers with WebAssembly's SIMD, which the program needs.
+const browsers = ['chrome91', 'edge91', 'firefox89', 'safari16.4'];
+
 const { outputFiles: [script] } = await build({
     entryPoints: [fileURLToPath(new URL('page_main.js', here))],
     bundle: true,
     format: 'iife',
     minify: true,
-    target: ['chrome91', 'edge91', 'firefox89', 'safari16.4'], // those with WebAssembly's SIMD, which the program needs
+    target: browsers,
     legalComments: 'none', // the licences are in the page's comment, whole
     plugins: [programModule],
     write: false,
@@ -55,4 +58,10 @@ writeFileSync(page, fill(read('page.html'), {
 const appFiles = [basename(page), 'personal-details.webmanifest', 'personal-details.svg'];
 for (const file of appFiles.slice(1))
     copyFileSync(new URL(file, here), join(dirname(page), file));
-writeFileSync(join(dirname(page), 'service-worker.js'), fill(read('service_worker.js'), { FILES: JSON.stringify(appFiles) }));
+await build({
+    entryPoints: [fileURLToPath(new URL('service_worker.js', here))],
+    minify: true,
+    target: browsers,
+    define: { APP_FILES: JSON.stringify(appFiles) },
+    outfile: join(dirname(page), 'service-worker.js'),
+});

@@ -4,7 +4,7 @@
 // visit without the network gets the kept one. Only the page's own files
 // are kept: the page, its manifest and its icon.
 const kept = 'personal-details';
-const files = @FILES@;
+const files = APP_FILES; // the build's list: the page, its manifest, its icon
 const name = (url) => new URL(url).pathname.split('/').pop();
 
 self.addEventListener('install', (event) => {
