@@ -19,7 +19,11 @@ launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
 native=$(realpath "$2")
 page=$(realpath "$3")
-earlier_page=$(realpath "$4")
+earlier_page=$(realpath -m "$4")
+# Without the earlier commit (a shallow clone, the source archive) there is
+# no earlier page: the page is measured alone.
+pages=("$page")
+if [ -e "$earlier_page" ]; then pages+=("$earlier_page"); fi
 cd "$(dirname "$native")/bench"
 
 # A WASI module that does nothing: what Node costs to start one.
@@ -51,14 +55,14 @@ done
 
 # The page: the median, over seven loads, of the time from the start of the
 # load to the first prompt on the screen, beside the earlier page's.
-mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "$page" "$earlier_page")
-[[ ${#first_prompt[@]} -eq 2 ]] || fail "the pages' first prompts were not timed"
+mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "${pages[@]}")
+[[ ${#first_prompt[@]} -eq ${#pages[@]} ]] || fail "the pages' first prompts were not timed"
 # And a long paste as one answer, in both browsers.
 mapfile -t paste < <(node "$here/paste.mjs" "$page")
 [[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
 # And the heap after many runs.
-mapfile -t heap < <(node "$here/many_runs.mjs" "$page" "$earlier_page")
-[[ ${#heap[@]} -eq 2 ]] || fail "the pages' heaps after many runs were not measured"
+mapfile -t heap < <(node "$here/many_runs.mjs" "${pages[@]}")
+[[ ${#heap[@]} -eq ${#pages[@]} ]] || fail "the pages' heaps after many runs were not measured"
 
 echo "The .wasm under Node (src/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
@@ -67,11 +71,15 @@ echo "|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
 sizes() { echo "$(stat -c %s "$1") bytes, $(gzip -9 -c "$1" | wc -c) gzipped"; }
-echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: ${first_prompt[0]} ms," \
-    "beside ${first_prompt[1]} ms for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns."
+beside=
+[ ${#pages[@]} = 1 ] ||
+    beside=", beside ${first_prompt[1]} ms for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns"
+echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: ${first_prompt[0]} ms$beside."
 echo
 echo "A paste as one answer on the page:"
 echo
 printf -- '- %s\n' "${paste[@]}"
 echo
-echo "The heap in Chromium after many runs in one page: ${heap[0]}, beside ${heap[1]} for ${earlier_page##*/}."
+beside=
+[ ${#pages[@]} = 1 ] || beside=", beside ${heap[1]} for ${earlier_page##*/}"
+echo "The heap in Chromium after many runs in one page: ${heap[0]}$beside."
