@@ -117,6 +117,8 @@ inEachBrowser('', (name) => {
         for (const [where, spot] of spots) {
             await page.keyboard.type('Ab');
             await page.keyboard.press('ArrowLeft');
+            // As a person drops: once the cursor, and the field with it, shows where it went.
+            await page.evaluate(() => new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown))));
             await drop('n', spot);
             await lastRowAs(page, 'Input Your Name :Anb');
             await page.keyboard.type('#');
