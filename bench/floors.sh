@@ -13,7 +13,7 @@
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
-source "$here/../fail_need_worked_example.sh"
+source "$here/../script_helpers.sh"
 fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 program=$(realpath "$1")

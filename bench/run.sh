@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
-source "$here/../fail_need_worked_example.sh"
+source "$here/../script_helpers.sh"
 fail_prefix=bench
 need cc:gcc valgrind:valgrind hyperfine:hyperfine /usr/bin/time:time
 
@@ -67,8 +67,7 @@ peak_kib() { # PROGRAM INPUT: the median of several runs
 median_seconds() { # RUNS COMMAND...: the median wall time of each command, one a line
     local runs=$1 medians
     shift
-    hyperfine --style none --warmup 3 --runs "$runs" --export-json times.json "$@" >/dev/null 2>&1 ||
-        fail "hyperfine could not time: $*"
+    run_logged times.log hyperfine --style none --warmup 3 --runs "$runs" --export-json times.json "$@"
     medians=$(sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' times.json)
     [ "$(grep -c . <<<"$medians")" = $# ] || fail "hyperfine gave no median for each of: $*"
     echo "$medians"

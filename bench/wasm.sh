@@ -13,7 +13,7 @@
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
-source "$here/../fail_need_worked_example.sh"
+source "$here/../script_helpers.sh"
 fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
@@ -34,8 +34,7 @@ clang --target=wasm32-wasi -O2 -nostdlib -Wl,--no-entry -Wl,--export=_start -o e
 median_seconds() { # RUNS COMMAND...
     local runs=$1 medians
     shift
-    hyperfine --style none --warmup 3 --runs "$runs" --export-json wasm-times.json "$@" >/dev/null 2>&1 ||
-        fail "hyperfine could not time: $*"
+    run_logged wasm-times.log hyperfine --style none --warmup 3 --runs "$runs" --export-json wasm-times.json "$@"
     medians=$(sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' wasm-times.json)
     [ "$(grep -c . <<<"$medians")" = $# ] || fail "hyperfine gave no median for each of: $*"
     echo "$medians"

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source fail_need_worked_example.sh
+source script_helpers.sh
 fail_prefix=dist
 
 linux=$(./platforms.sh targets linux)
@@ -78,11 +78,8 @@ builds() {
     done
 }
 # shellcheck disable=SC2016 # the command is bash -c's, which expands it itself
-builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
-    make {} JOBS=1 >"$log" 2>&1 && exit
-    echo "dist: make {} failed; its log ends:" >&2
-    tail -n 20 "$log" >&2
-    exit 255' "$stage" || exit 1
+builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'source script_helpers.sh && fail_prefix=dist
+    (run_logged "$0/$(tr " =" "--" <<<"{}").log" make {} JOBS=1) || exit 255' "$stage" || exit 1
 
 standalone() { # TARGET: the standalone build's folder
     if [ "$1" = native ]; then echo build/standalone; else echo "build/standalone-$1"; fi

@@ -14,7 +14,7 @@ set -euo pipefail
 repository=$(realpath -m "${1:-build/repository}")
 cd "$(dirname "$0")/.."
 
-source fail_need_worked_example.sh
+source script_helpers.sh
 fail_prefix=repository
 
 source dist/signing.sh

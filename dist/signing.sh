@@ -3,7 +3,7 @@
 # gpg home that GNUPGHOME names (~/.gnupg by default). Only signatures and
 # the public key are written; the secret key stays in the gpg home.
 # Sourced by dist/make_archives.sh and dist/make_repository.sh, after
-# fail_need_worked_example.sh, whose `fail` says what is wrong, in one line.
+# script_helpers.sh, whose `fail` says what is wrong, in one line.
 
 # Fails unless SIGNING_KEY is the fingerprint of a secret key there.
 check_signing_key() {

@@ -12,7 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-fail() {
+# A case that fails is told, and the others still run.
+case_fails() { # MESSAGE...
     echo "jobs test failed: $*" >&2
     failures=$((failures + 1))
 }
@@ -33,7 +34,7 @@ run_on 2 side-by-side <<'EOF' || status=$?
 job a 1 "" "touch a; for _ in \$(seq 100); do [ -e b ] && exit; sleep 0.1; done; exit 1"
 job b 1 "" "touch b; for _ in \$(seq 100); do [ -e a ] && exit; sleep 0.1; done; exit 1"
 EOF
-[ "$status" = 0 ] || fail "two one-core jobs on two cores did not run at once: $(cat "$work/side-by-side/output")"
+[ "$status" = 0 ] || case_fails "two one-core jobs on two cores did not run at once: $(cat "$work/side-by-side/output")"
 
 # On one core, jobs of one core, and one that asks for more than there is,
 # run one at a time, each to its end, and one after those that it waits
@@ -45,12 +46,12 @@ job a 1 "" "echo a begins >>../trace; sleep 0.3; echo a ends >>../trace"
 job b 4 "" "echo b begins >>../trace; sleep 0.3; echo b ends >>../trace"
 job d alone "" "echo d begins >>../trace; echo d ends >>../trace"
 EOF
-[ "$status" = 0 ] || fail "the queued jobs did not pass: $(cat "$work/queued/output")"
+[ "$status" = 0 ] || case_fails "the queued jobs did not pass: $(cat "$work/queued/output")"
 trace=$(cat "$work/trace")
 [ "$(sed -n '1~2s/ begins//p' <<<"$trace")" = "$(sed -n '2~2s/ ends//p' <<<"$trace")" ] ||
-    fail "jobs overlapped on one core: $trace"
+    case_fails "jobs overlapped on one core: $trace"
 [ "$(grep -n 'c begins' <<<"$trace" | cut -d : -f 1)" -gt "$(grep -n 'b ends' <<<"$trace" | cut -d : -f 1)" ] ||
-    fail "c began before b, which it waits for, had ended: $trace"
+    case_fails "c began before b, which it waits for, had ended: $trace"
 
 # A failure: the run fails with the job's whole log, stops the job still
 # running, never starts the one that waits for it, and leaves nothing
@@ -64,20 +65,20 @@ job bad 1 "" "echo first line; echo last line; sleep 1; exit 3"
 job later 1 "bad" "echo never"
 EOF
 output=$(cat "$work/failing/output")
-[ "$status" = 1 ] || fail "a failing job left the run's status $status"
-grep -qx 'failed: bad (status 3, .*' <<<"$output" || fail "the failure is not told: $output"
+[ "$status" = 1 ] || case_fails "a failing job left the run's status $status"
+grep -qx 'failed: bad (status 3, .*' <<<"$output" || case_fails "the failure is not told: $output"
 { grep -qx 'first line' <<<"$output" && grep -qx 'last line' <<<"$output"; } ||
-    fail "the failing job's log is not shown whole: $output"
-grep -q '^long .* stopped$' <<<"$output" || fail "the job still running is not said to be stopped: $output"
-! grep -q '^later ' <<<"$output" || fail "a job waiting for the failed one ran: $output"
+    case_fails "the failing job's log is not shown whole: $output"
+grep -q '^long .* stopped$' <<<"$output" || case_fails "the job still running is not said to be stopped: $output"
+! grep -q '^later ' <<<"$output" || case_fails "a job waiting for the failed one ran: $output"
 left=$(pgrep -d , -f "^($daemon|$waiting)\$" || true)
 [ -z "$left" ] || {
-    fail "processes left running: $(ps -o pid,args -p "$left")"
+    case_fails "processes left running: $(ps -o pid,args -p "$left")"
     pkill -f "^($daemon|$waiting)\$" || true
 }
 
 # A table of minutes ends every run.
-grep -q '^all jobs, on 3 cores' <<<"$output" || fail "no table at the end: $output"
+grep -q '^all jobs, on 3 cores' <<<"$output" || case_fails "no table at the end: $output"
 
 ((failures == 0)) || exit 1
 echo "jobs test passed"

@@ -12,10 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-fail() {
-    echo "doc figures: $*" >&2
-    exit 1
-}
+source script_helpers.sh
+fail_prefix="doc figures"
 
 docs=(README.md doc/*.md doc/personal-details.1.in debian/control)
 

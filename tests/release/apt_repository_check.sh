@@ -30,7 +30,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-source fail_need_worked_example.sh
+source script_helpers.sh
 fail_prefix="apt repository check failed"
 
 [ "$(id -u)" = 0 ] || fail "it needs root, for chroot"
@@ -52,7 +52,7 @@ mapfile -t root_archs < <(for target in $(./platforms.sh targets linux); do
     [ "$(./platforms.sh "$target" root)" != yes ] || ./platforms.sh "$target" debian
 done)
 declare -A roots=() # each architecture's root
-make build >/dev/null 2>&1 || fail "make build did not succeed"
+run_logged "$work/build.log" make build
 report_hash=$(printf %s "$worked_example" | build/release/personal-details | sha256sum)
 
 # The test's web server (tests/release/repository_server.mjs) for the folder
@@ -224,12 +224,12 @@ readme_apt_lines_run() { # ARCHITECTURE
     # apt-get asks before it installs what ca-certificates and wget need,
     # and before it removes: yes.
     in_root "$root" sh -e -c "${lines//sudo /}" < <(yes) >"$work/readme.log" 2>&1 ||
-        fail "the README's apt lines fail in the bare $1 root: $(tail -n 20 "$work/readme.log")"
+        fail "the README's apt lines fail in the bare $1 root: $(log_end "$work/readme.log")"
     installed "$root" "$version"
     lines=$(served_here "$(readme_block 'apt-get purge personal-details')")
     [ -n "$lines" ] || fail "the README has no lines that remove personal-details"
     in_root "$root" sh -e -c "${lines//sudo /}" < <(yes) >"$work/readme.log" 2>&1 ||
-        fail "the README's lines to remove it fail in the bare $1 root: $(tail -n 20 "$work/readme.log")"
+        fail "the README's lines to remove it fail in the bare $1 root: $(log_end "$work/readme.log")"
     not_installed "$root" "after the README's lines to remove it"
     if [ -e "$root/etc/apt/sources.list.d/personal-details.list" ] || [ -e "$root$keyring" ]; then
         fail "the README's lines to remove it leave the source or the key in the $1 root"
@@ -253,7 +253,7 @@ readme_download_recipe_runs() { # KEY
     recipe=$(served_here "$(readme_block 'gpgv --keyring')")
     [ -n "$recipe" ] || fail "the README has no recipe for a download"
     (cd "$folder" && printf %s "$worked_example" | bash -e -c "$recipe") >"$work/recipe.out" 2>"$work/recipe.log" ||
-        fail "the README's recipe for a download fails: $(tail -n 20 "$work/recipe.log")"
+        fail "the README's recipe for a download fails: $(log_end "$work/recipe.log")"
     grep -q 'Good signature' "$work/recipe.log" || fail "gpgv says no good signature in the README's recipe"
     [ "$(tail -c "$(printf %s "$worked_example" | build/release/personal-details | wc -c)" "$work/recipe.out" | sha256sum)" = "$report_hash" ] ||
         fail "the program of the README's recipe for a download does not give the worked example's report"
@@ -266,8 +266,7 @@ release_and_keys() {
     local package
     mapfile -t packages < <(./platforms.sh packages "$version")
     for package in "${packages[@]}"; do
-        [ -f "build/dist/$package" ] || make dist >"$work/dist.log" 2>&1 ||
-            fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
+        [ -f "build/dist/$package" ] || run_logged "$work/dist.log" make dist
     done
     export GNUPGHOME=$work/gnupg
     mkdir -m 700 "$GNUPGHOME"
@@ -414,8 +413,7 @@ next_version_released() {
         fail "make dist signs with SIGNING_KEY=personal-details"
     refuses dist "make dist with SIGNING_KEY=personal-details" "$work/refusal.log"
     [ ! -e "$next/build/dist" ] || fail "make dist with SIGNING_KEY=personal-details makes the release"
-    make -C "$next" dist SIGNING_KEY="$key" >"$work/next.log" 2>&1 ||
-        fail "make dist of $next_version did not succeed: $(tail -n 20 "$work/next.log")"
+    run_logged "$work/next.log" make -C "$next" dist SIGNING_KEY="$key"
     [ -f "$next/build/dist/SHA256SUMS.asc" ] || fail "make dist with SIGNING_KEY writes no SHA256SUMS.asc"
     make_repository "$key" "$served/repository" "$next"
 }

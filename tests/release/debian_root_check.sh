@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-source fail_need_worked_example.sh
+source script_helpers.sh
 fail_prefix="Debian root check failed"
 
 [ "$(id -u)" = 0 ] || fail "it needs root, for chroot and piuparts"
@@ -29,7 +29,7 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 source tests/release/debian_roots.sh
 
 version=$(dpkg-parsechangelog -S Version)
-make build >/dev/null 2>&1 || fail "make build did not succeed"
+run_logged "$work/build.log" make build
 report_hash=$(printf %s "$worked_example" | build/release/personal-details | sha256sum)
 
 # piuparts runs this in the root once the package is in.
@@ -46,8 +46,7 @@ piuparts_passes() { # TARGET
     local target=$1 arch deb root
     arch=$(./platforms.sh "$target" debian)
     deb=build/personal-details_${version}_$arch.deb
-    [ -f "$deb" ] || make package TARGET="$target" >"$work/package.log" 2>&1 ||
-        fail "make package TARGET=$target did not succeed: $(tail -n 20 "$work/package.log")"
+    [ -f "$deb" ] || run_logged "$work/package.log" make package TARGET="$target"
     root=$(debian_root "$arch")
     piuparts --arch="$arch" --basetgz="$root" --distribution="$suite" --no-upgrade-test \
         --scriptsdir="$scripts" "$deb" >"$work/piuparts.log" 2>&1 ||
@@ -68,13 +67,12 @@ web_units_pass() { # ROOT
     chmod +x "$node"
     make test-web-units NODE="$node" >"$work/web-units.log" 2>&1 ||
         fail "the page's unit tests fail under Debian's Node $node_version; their log ends:
-$(tail -n 30 "$work/web-units.log")"
+$(log_end "$work/web-units.log" 30)"
 }
 
 npm_package_passes() {
     local npm_package=build/dist/personal-details-$version.tgz node_root root program
-    [ -f "$npm_package" ] || make dist >"$work/dist.log" 2>&1 ||
-        fail "make dist did not succeed: $(tail -n 20 "$work/dist.log")"
+    [ -f "$npm_package" ] || run_logged "$work/dist.log" make dist
     node_root=$work/node-root
     mkdir "$node_root"
     root=$(debian_root "$(./platforms.sh native debian)" nodejs,npm)
@@ -92,7 +90,7 @@ npm_package_passes() {
         fail "the npm package's personal-details under Debian's Node does not give the worked example's report"
     make test TARGET=wasi TESTED_PROGRAM="$program" >"$work/suite.log" 2>&1 ||
         fail "the suite fails with the npm package under Debian's Node $node_version; its log ends:
-$(tail -n 30 "$work/suite.log")"
+$(log_end "$work/suite.log" 30)"
 }
 
 mapfile -t rooted < <(for target in $(./platforms.sh targets linux); do

@@ -4,7 +4,7 @@
 # ~/.cache/personal-details (or XDG_CACHE_HOME's), named by what it is made
 # of, and made anew when it is missing: about a minute and 170 MB for each
 # base root, 400 MB for the one with Node. Sourced after
-# fail_need_worked_example.sh, by a script whose $work is its own
+# script_helpers.sh, by a script whose $work is its own
 # temporary folder.
 
 need mmdebstrap:mmdebstrap arch-test:arch-test
@@ -24,7 +24,7 @@ debian_root() { # ARCHITECTURE [PACKAGES]
         if [ ! -f "$cache/$name" ]; then
             mmdebstrap --quiet --variant=minbase --architectures="$1" ${2:+--include="$2"} \
                 "$suite" "$work/$name" >"$work/mmdebstrap.log" 2>&1 ||
-                fail "mmdebstrap could not make the $recipe root: $(tail -n 20 "$work/mmdebstrap.log")"
+                fail "mmdebstrap could not make the $recipe root: $(log_end "$work/mmdebstrap.log")"
             mv "$work/$name" "$cache/$name.new"
             mv "$cache/$name.new" "$cache/$name"
         fi

@@ -27,15 +27,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-source fail_need_worked_example.sh
+source script_helpers.sh
 fail_prefix="dist check failed"
 
 version=$(dpkg-parsechangelog -S Version)
 dist=build/dist
 linux=$(./platforms.sh targets linux)
 parts=("$@")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 if ((${#parts[@]} == 0)); then
-    make build dist >/dev/null 2>&1 || fail "make dist did not succeed"
+    run_logged "$work/dist.log" make build dist
     mapfile -t parts < <(./platforms.sh targets)
     parts+=(npm web source reproducible)
 fi
@@ -60,9 +62,7 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
     done
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-make build >/dev/null 2>&1 || fail "make build did not succeed"
+run_logged "$work/build.log" make build
 report=$(printf %s "$worked_example" | build/release/personal-details)
 
 holds() { # LISTING FOLDER FILE...: the listing is the folder and exactly those files
@@ -78,7 +78,7 @@ runs_pass() { # TARGET PROGRAM
         fail "the runs of the program fail with $2; what the failed ones said:
 $(grep -A 40 -F '***Failed' "$work/$1.log" | head -n 200)
 their log ends:
-$(tail -n 30 "$work/$1.log")"
+$(log_end "$work/$1.log" 30)"
 }
 
 linux_archive() { # TARGET
@@ -139,7 +139,7 @@ windows_program_is_released() { # PROGRAM
 
 windows_archive() {
     local folder program symbols check shown
-    make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
+    run_logged "$work/build-windows.log" make build TARGET=windows
     folder=$(./platforms.sh folder windows "$version")
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.exe
@@ -225,16 +225,16 @@ source_archive() {
     [ ! -e "$work/$folder/.git" ] || fail "the source archive holds .git"
     make -C "$work/$folder" test >"$work/source.log" 2>&1 ||
         fail "make test fails in the unpacked source; its log ends:
-$(tail -n 30 "$work/source.log")"
+$(log_end "$work/source.log" 30)"
 }
 
 reproducible() {
     local file
-    make build TARGET=windows >/dev/null 2>&1 || fail "make build TARGET=windows did not succeed"
+    run_logged "$work/build-windows.log" make build TARGET=windows
     dist/copy_source.sh "$work/elsewhere/source"
     (umask 077 && make -C "$work/elsewhere/source" dist build TARGET=windows) >"$work/elsewhere.log" 2>&1 ||
         fail "the second make dist did not succeed; its log ends:
-$(tail -n 30 "$work/elsewhere.log")"
+$(log_end "$work/elsewhere.log" 30)"
     for file in "${archives[@]/#/$dist/}" "${packages[@]/#/$dist/}" $dist/SHA256SUMS \
         build/release-windows/personal-details.exe; do
         cmp "$file" "$work/elsewhere/source/$file" || fail "$file is not reproducible"

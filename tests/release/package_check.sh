@@ -16,19 +16,19 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 targets=("${@:-native}")
 
-source fail_need_worked_example.sh
+source script_helpers.sh
 fail_prefix="package check failed"
 
 with_native=false
 [[ " ${targets[*]} " == *" native "* ]] && with_native=true
 
-make build >/dev/null 2>&1 || fail "make build did not succeed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+run_logged "$work/build.log" make build
 if $with_native; then
     warnings=$(man --warnings -l build/release/personal-details.1 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man page warnings: $warnings"
-    make install PREFIX="$work/prefix" >/dev/null
+    run_logged "$work/install.log" make install PREFIX="$work/prefix"
     test -x "$work/prefix/bin/personal-details" || fail "make install left no program"
     test -f "$work/prefix/share/man/man1/personal-details.1" || fail "make install left no man page"
     hardening-check --quiet --nocfprotection build/release/personal-details ||
@@ -101,9 +101,7 @@ for target in "${targets[@]}"; do
     else
         read -ra emulator <<<"$(./platforms.sh emulator "$target")"
     fi
-    make package TARGET="$target" >"$work/package-$arch.log" 2>&1 ||
-        fail "make package TARGET=$target did not succeed; its log ends:
-$(tail -n 20 "$work/package-$arch.log")"
+    run_logged "$work/package-$arch.log" make package TARGET="$target"
     pair=("personal-details_${version}_$arch.deb" "personal-details-dbgsym_${version}_$arch.deb")
     debs+=("${pair[@]}")
     deb=build/${pair[0]}
@@ -138,7 +136,7 @@ dist/copy_source.sh "$work/elsewhere/source"
 for target in "${targets[@]}"; do
     (umask 077 && make -C "$work/elsewhere/source" package TARGET="$target") >"$work/elsewhere.log" 2>&1 ||
         fail "the second build of the package for TARGET=$target did not succeed; its log ends:
-$(tail -n 20 "$work/elsewhere.log")"
+$(log_end "$work/elsewhere.log")"
 done
 for file in "${debs[@]}"; do
     cmp "build/$file" "$work/elsewhere/source/build/$file" || fail "$file is not reproducible"

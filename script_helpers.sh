@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# Sourced by the tree's scripts for what each of them would otherwise write
-# again: fail, need and the worked example. A script sets fail_prefix, the
-# start of its failures' one line ("dist", "dist check failed").
+# What the tree's scripts share, sourced by each: how a script fails, the
+# commands it needs, how it runs a command into a log without losing it,
+# and the worked example. A script sets fail_prefix, the start of its
+# failures' one line ("dist", "dist check failed").
 
 fail() { # MESSAGE...
     echo "${fail_prefix:?}: $*" >&2
@@ -19,6 +20,20 @@ need() { # COMMAND:PACKAGE|/PATH:PACKAGE...
             command -v "${needed%%:*}" >/dev/null
         fi || fail "${needed%%:*} is missing: install the Debian package ${needed##*:}"
     done
+}
+
+# The last lines of a log, for a failure that shows it: LINES, or 20.
+log_end() { # LOG [LINES]
+    tail -n "${2:-20}" "$1"
+}
+
+# Runs the command with its output, both streams, into LOG; if it fails,
+# fails saying which command failed and showing the end of LOG.
+run_logged() { # LOG COMMAND...
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || fail "$* failed; its log ends:
+$(log_end "$log")"
 }
 
 # The README's worked example: the answers typed, a line each.
