@@ -53,46 +53,40 @@ run: build
 
 ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 
-# For WASI the units are built for wasm and run under Node, and the runs of
-# the program are built natively, in TEST_DIR-program, against the .wasm
-# through the launcher; then the optimised .wasm of `make build`, and the
-# page's asyncify of it, are checked to keep their block scans functions
-# of their own. Elsewhere the units and the runs are one build.
+# Every test is CTest's: its labels say what a test is ("unit"; "program",
+# those that run the program; "wasm"). For WASI the units are built for
+# wasm and run under Node first, in TEST_DIR; then the runs of the program
+# are built natively, in TEST_DIR-program, against that .wasm through the
+# launcher, with the check that the optimised .wasm of `make build`, and
+# the page's asyncify of it, keep their block scans functions of their
+# own. Elsewhere the units and the runs are one build.
 ifeq ($(system),wasi)
 runs_dir := $(TEST_DIR)-program
 configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
-	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/src/wasi-run.mjs
+	-DWASM_PROGRAM=$(abspath $(TEST_DIR))/personal-details.wasm -DWASM_LAUNCHER=$(CURDIR)/src/wasi-run.mjs \
+	-DWASM_RELEASE_DIR=$(abspath build/release$(platform))
+units_dir := $(if $(TESTED_PROGRAM),,$(TEST_DIR))
+test_needs := $(if $(TESTED_PROGRAM),,build)
 else
 runs_dir := $(TEST_DIR)
 configure_runs = $(call configure,dev,$(runs_dir))
+units_dir :=
+test_needs :=
 endif
+test_units = $(if $(units_dir),$(call configure,dev,$(units_dir)) && $(call build_folder,$(units_dir)) \
+	&& $(call ctest,$(units_dir)))
 
-ifeq ($(TESTED_PROGRAM),)
-test:
-	$(call configure,dev,$(TEST_DIR))
-	$(call build_folder,$(TEST_DIR))
-	$(call ctest,$(TEST_DIR))
-ifneq ($(runs_dir),$(TEST_DIR))
+# With TESTED_PROGRAM, only the tests that run the program, against it:
+# the build is made first if it is missing, and nothing else runs again.
+tested_program = $(if $(TESTED_PROGRAM),TESTED_PROGRAM=$(abspath $(TESTED_PROGRAM)))
+tested_labels = $(if $(TESTED_PROGRAM),-L program)
+
+test: $(test_needs)
+	$(if $(TESTED_PROGRAM),test -e $(TESTED_PROGRAM))
+	$(test_units)
 	$(configure_runs)
 	$(call build_folder,$(runs_dir))
-	$(call ctest,$(runs_dir))
-endif
-ifeq ($(system),wasi)
-	$(MAKE) --no-print-directory build
-	BEFORE=$(TEST_DIR)/personal-details.wasm AFTER=build/release-wasi/personal-details.names.wasm \
-		node --test tests/unit/wasm_scan_test.mjs
-	BEFORE=build/release-wasi/personal-details.names.wasm AFTER=build/release-wasi/personal-details-asyncify.names.wasm \
-		node --test tests/unit/wasm_scan_test.mjs
-endif
-else
-# The tests of the build that run the program: the build is made first if
-# it is missing, and nothing else runs again.
-test:
-	test -e $(TESTED_PROGRAM)
-	$(configure_runs)
-	$(call build_folder,$(runs_dir))
-	TESTED_PROGRAM=$(abspath $(TESTED_PROGRAM)) $(call ctest,$(runs_dir)) -L program
-endif
+	$(tested_program) $(call ctest,$(runs_dir)) $(tested_labels)
 
 # The quick loop of development: the native suite, the WASI suite, the
 # page's Node tests and lint, side by side; .ci/run runs everything.

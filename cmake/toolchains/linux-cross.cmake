@@ -24,8 +24,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu-user, on the processor model that the platform promises to run on.
-set(cross_qemu ${platform_emulator})
+# qemu-user, on the processor model that the platform promises to run on:
+# alone, it runs a statically linked program, as the archives ship it.
+set(PROGRAM_EMULATOR ${platform_emulator} CACHE STRING "What runs a statically linked program of this platform")
 
 # Programs built here run under qemu-user, with the cross toolchain's own
 # loader and C library, from one place. qemu's -L would take the loader from
@@ -33,5 +34,5 @@ set(cross_qemu ${platform_emulator})
 # where Debian's multiarch puts libc6:<arch>: a loader of one build of glibc
 # with the C library of another, which hangs. So the loader is started
 # itself, looking only in the toolchain's library folder and in no cache.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} ${cross_root}/lib/${platform_loader}
+set(CMAKE_CROSSCOMPILING_EMULATOR ${platform_emulator} ${cross_root}/lib/${platform_loader}
     --inhibit-cache --library-path ${cross_root}/lib)
