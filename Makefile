@@ -88,8 +88,8 @@ test: $(test_needs)
 	$(call build_folder,$(runs_dir))
 	$(tested_program) $(call ctest,$(runs_dir)) $(tested_labels)
 
-# The quick loop of development: the native suite, the WASI suite, the
-# page's Node tests and lint, side by side; .ci/run runs everything.
+# The quick loop of development: the jobs of `tests/jobs/checks.sh quick`,
+# side by side; .ci/run runs every check.
 check: node_modules
 	tests/jobs/checks.sh quick
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The checks, as jobs side by side (tests/jobs/jobs.sh), in one of two sets:
-# - quick, for `make check`: the native suite, the WASI suite, the
-#   end-to-end runs against the release program, the page's Node tests,
-#   the jobs' own test and lint;
+# - quick, for `make check`: the loop of development, the few jobs below
+#   that doc/building.md names (its lint sees to it);
 # - ci, for .ci/run: every check. Each platform's suite; the end-to-end
-#   runs against the release program; sanitize, fuzz and lint; the archives made once, then each checked as shipped, its
-#   platform's runs of the program against it; the packages, each built and
-#   checked on its own; the clean Debian roots, with the apt repository;
-#   the benchmark last, alone.
+#   runs against the release program; sanitize, fuzz and lint; the
+#   archives made once, then each checked as shipped, its platform's runs
+#   of the program against it; the packages, each built and checked on its
+#   own; the clean Debian roots, with the apt repository; the benchmark
+#   last, alone.
 # PHASE=SECONDS, for a phase that ran before (the installs), goes into the
 # table at the end.
 #   tests/jobs/checks.sh quick|ci [PHASE=SECONDS...]

@@ -2,7 +2,9 @@
 # doc/building.md's table of CI's jobs names the jobs that
 # `tests/jobs/checks.sh ci` runs, each with the jobs it waits for: the jobs
 # of each target as one row, NAME-TARGET, waiting for jobs of its target;
-# the last as waiting for "every other job". Fails on any difference.
+# the last as waiting for "every other job"; and its paragraph on
+# `make check` names the jobs of `tests/jobs/checks.sh quick`. Fails on any
+# difference.
 #   tests/lint/jobs_table.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -63,3 +65,11 @@ documented() {
 
 diff <(scheduled) <(documented) >&2 ||
     { echo "doc/building.md: the table of CI's jobs differs from tests/jobs/checks.sh ci (<) as shown" >&2; exit 1; }
+
+# The jobs named in backquotes in the paragraph that begins "`make check`".
+quick_documented() {
+    awk '/^`make check` is/ { paragraph = 1 } paragraph && /^$/ { exit } paragraph' doc/building.md |
+        grep -oE "\`[a-z]+(-[a-z]+)*\`" | tr -d "\`" | sort -u
+}
+diff <(CHECKS_LIST=1 tests/jobs/checks.sh quick | cut -d '|' -f 1 | sort) <(quick_documented) >&2 ||
+    { echo "doc/building.md: the jobs of make check differ from tests/jobs/checks.sh quick (<) as shown" >&2; exit 1; }
