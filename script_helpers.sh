@@ -36,6 +36,11 @@ run_logged() { # LOG COMMAND...
 $(log_end "$log")"
 }
 
+# The page's files, a name a line, as web/page_files.txt lists them.
+page_files() {
+    sed -n 's/^\([^#[:space:]][^[:space:]]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/web/page_files.txt"
+}
+
 # The README's worked example: the answers typed, a line each.
 # shellcheck disable=SC2034 # the scripts that source this read it
 worked_example=$'7\nAnn\n20\n170\n60\n'

@@ -132,7 +132,7 @@ npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 
 folder=$(./platforms.sh folder web "$version")
 mkdir "$stage/$folder"
-web_files=(personal-details.html personal-details.webmanifest personal-details.svg service-worker.js)
+mapfile -t web_files < <(page_files)
 cp "${web_files[@]/#/build/web/}" LICENSE "$stage/$folder/"
 dist/archive_readme.sh web "$version" > "$stage/$folder/README.md"
 zip_folder "$folder" LICENSE README.md "${web_files[@]}"

@@ -4,13 +4,14 @@
 // widths, inlined with the terminal's style under a Content-Security-Policy
 // that lets nothing else in. Beside it, what makes it an app over
 // http(s): its manifest, its icon and the service worker that keeps them
-// and the page.
+// and the page: page_files.txt lists them.
 //   node web/build_page.mjs PLAIN.wasm ASYNCIFIED.wasm PAGE.html
 import { createHash } from 'node:crypto';
 import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
+import { pageFiles } from './page_files.mjs';
 
 const [plain, asyncified, page] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
@@ -55,13 +56,16 @@ writeFileSync(page, fill(read('page.html'), {
     SCRIPT_HASH: `'sha256-${hash}'`,
 }));
 
-const appFiles = [basename(page), 'personal-details.webmanifest', 'personal-details.svg'];
-for (const file of appFiles.slice(1))
+// The service worker keeps every file but itself.
+const serviceWorker = 'service-worker.js';
+const copied = pageFiles.slice(1).map(({ name }) => name).filter((name) => name !== serviceWorker);
+for (const file of copied)
     copyFileSync(new URL(file, here), join(dirname(page), file));
+const appFiles = [basename(page), ...copied];
 await build({
     entryPoints: [fileURLToPath(new URL('service_worker.js', here))],
     minify: true,
     target: browsers,
     define: { APP_FILES: JSON.stringify(appFiles) },
-    outfile: join(dirname(page), 'service-worker.js'),
+    outfile: join(dirname(page), serviceWorker),
 });

@@ -207,11 +207,11 @@ if (json.dependencies !== undefined) throw new Error("package.json has dependenc
 }
 
 web_archive() {
-    local folder
+    local folder web_files
     folder=$(./platforms.sh folder web "$version")
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
-    holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md personal-details.html \
-        personal-details.webmanifest personal-details.svg service-worker.js
+    mapfile -t web_files < <(page_files)
+    holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md "${web_files[@]}"
     tests/lint/doc_figures.sh page "$work/$folder/personal-details.html" || fail "the docs give another size for the page"
     PAGE=$work/$folder/personal-details.html node --test --test-concurrency=2 web/browser_tests/*_test.mjs >"$work/web.log" 2>&1 ||
         fail "the browser test fails with $folder's page; what failed:

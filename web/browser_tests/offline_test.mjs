@@ -9,10 +9,10 @@ import { createServer } from 'node:http';
 import { dirname, extname, join } from 'node:path';
 import { it } from 'node:test';
 import { browser, ended, inEachBrowser, pagePath, screenOf, typeKeys, waitForScreen, workedExample } from './page_session.mjs';
+import { pageFiles } from '../page_files.mjs';
 
 const folder = dirname(pagePath);
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-    '.svg': 'image/svg+xml' };
+const types = Object.fromEntries(pageFiles.map(({ name, type }) => [extname(name), type]));
 
 // A static host of the page's folder, on `port` (0: one of the system's
 // choosing), which gives the page with `release` in its heading.

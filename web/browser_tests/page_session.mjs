@@ -13,6 +13,7 @@ import { dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { chromium, firefox } from '../browsers.mjs';
+import { pageFiles } from '../page_files.mjs';
 
 export const root = fileURLToPath(new URL('../..', import.meta.url));
 export const pagePath = process.env.PAGE ?? `${root}build/web/personal-details.html`; // or a shipped one
@@ -69,14 +70,14 @@ export function nativeScreen(steps, options = {}) {
 }
 
 // What makes the page an app over http(s), beside it.
-export const appFiles = ['personal-details.webmanifest', 'personal-details.svg', 'service-worker.js'];
-const appTypes = { webmanifest: 'application/manifest+json', svg: 'image/svg+xml', js: 'text/javascript' };
+export const appFiles = pageFiles.slice(1).map(({ name }) => name);
+const types = new Map(pageFiles.map(({ name, type }) => [name, type]));
 
 before(async () => {
     // the page, and the app's files beside it
     server = createServer((request, response) => {
         const file = appFiles.find((name) => request.url === `/${name}`);
-        response.writeHead(200, { 'Content-Type': file ? appTypes[file.split('.').pop()] : 'text/html; charset=utf-8' });
+        response.writeHead(200, { 'Content-Type': types.get(file ?? pageFiles[0].name) });
         response.end(readFileSync(file ? `${dirname(pagePath)}/${file}` : pagePath));
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
