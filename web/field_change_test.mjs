@@ -1,5 +1,8 @@
 // What an edit of the text field replaced and put in, from what the field
 // held before and after and where its caret is.
+// Its table: a whole word, a first and a last character, an emoji changed in
+// either half, and letters beside characters of two units whatever their
+// halves (U+1F400 and U+1F3FF end in U+DC00 and U+DFFF).
 //   node --test web/field_change_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';

@@ -3,6 +3,31 @@
 // terminal's own core (xterm.js headless, with the same character widths),
 // so a case shows the screen a person would see; a case that types `#`
 // last shows where the cursor was.
+// Its cases: at the screen's top and below one and two rows of output; where
+// the cursor must agree with the terminal's (a line that fills its last row
+// exactly, tabs at a row's end, a new width while a line is typed: 49 and 80
+// columns, lines of 40 and 70 letters, the cursor at the end, inside or at a
+// row's end, wide characters at the edge), the screen is the one the
+// terminal shows for the same text written in one piece, at the width it
+// ends at. Cases too for a line taller than the screen at a new width, the
+// edits of a text field (a word corrected, a character put into a run of the
+// same ones, an emoji replaced whole, a line break; and, as the page makes
+// them, from the part of a long line the field holds, an edit 1000
+// characters before its caret, after it, and among emoji), lines of more
+// than a thousand characters edited near their end (a row's end, a mark or a
+// tab just past a thousand, a mark, a wide character, a tab or a control as
+// the 1025th, typed on its own, and what follows such a line), pastes into a
+// line (of 64 characters and more, with emoji, a control, a line break with
+// the cursor inside the line), what a line leaves for the next (text sent
+// through with its line break, output that wraps the prompt's row, a line
+// typed after Run again before the prompt shows), and a long echo, which
+// must leave a terminal holding what the whole echo leaves, and so after
+// what is typed next: after other output, a prompt that wraps, text already
+// typed, a row filled; and Undo and Redo: earlier answers never reached,
+// text typed on undone as one edit, deletions and text put in the middle
+// undone and redone with the cursor after the edit, nothing to redo after an
+// edit, nothing before Ctrl-D, Run again or a paste's line break, on a
+// wrapped line too.
 //   node --test web/line_discipline_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';

@@ -1,6 +1,14 @@
 // The page in each browser without a mouse and with a screen reader: Tab
 // and Run again from the keyboard, forced colours and a dark scheme, and
 // what a screen reader is told.
+// Its cases: Tab out of the terminal and Run again by Enter and Space, after
+// which the last run's status and the button are gone (in Firefox, whose
+// headless window never has the system's focus, the focus on Run again and
+// the ended terminal's silence only); what a screen reader is told at each
+// prompt and once the program has ended (in Chromium the accessible name as
+// the browser computes it, and that the prompts and the report are in the
+// accessibility tree only in the rows and the page's log); forced colours
+// and a dark scheme.
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/accessibility_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';

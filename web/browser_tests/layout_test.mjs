@@ -1,6 +1,10 @@
 // The page in each browser on phones' screens, and in a window resized
 // while a name is typed, against the native program's screen at the
 // terminal's width.
+// Its cases: phones' screens (390 and 360 px wide, touch) and 320 px (where
+// the report wraps, at 11 px); a window resized while a name is typed (49 ↔
+// 80 columns, names of 40 and 70 letters, the cursor at the end, inside or
+// at a row's end, wide characters at the edge).
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/layout_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';

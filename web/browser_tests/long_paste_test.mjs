@@ -1,5 +1,7 @@
 // Long pastes in each browser: the program gets them as the native program
 // does, and the terminal holds what a terminal given the same bytes holds.
+// Its cases: a paste of a megabyte, and of 5 and 50 MB (the terminal then
+// holds what a terminal given the same bytes holds).
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/long_paste_test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

@@ -1,4 +1,5 @@
 // The page in each browser that lacks what it needs to run the program.
+// Its cases: the page without WebAssembly, or with it but without SIMD.
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/no_webassembly_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';

@@ -3,6 +3,8 @@
 // on the screen, and nothing more may show until it is; the final screen
 // must be what the native program shows on a terminal (tmux) of the same
 // width for the same keys.
+// Also the way of reading the page takes without being told (JSPI where the
+// browser has it).
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/terminal_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';

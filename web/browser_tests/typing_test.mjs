@@ -1,6 +1,21 @@
 // The page in each browser, with each way of reading: each way of typing a
 // name, a phone's keyboards, the editing keys and Ctrl-C, against the
 // native program's screen for the same keys.
+// Its cases, with each way of reading: a name typed with characters the
+// keyboard layout lacks (`é`, `日本`, an emoji), inserted whole (Chromium's
+// `Input.insertText`, `document.execCommand('insertText')` in Firefox),
+// composed by an input method (`Input.imeSetComposition`), the same with the
+// focus lost before the composition ends, and pasted by Ctrl+V (with control
+// characters) and Shift+Insert; the editing keys and the keys that edit
+// nothing; Ctrl-C, and Ctrl-C that copies a selection, then Run again, whose
+// run takes its answers. A table of phones' keyboards types a line of five
+// words, each word as a keyboard of that kind sends it, all the steps sent
+// at once, as a phone sends them: composed a letter at a time and committed
+// by the space key (keydown 229, the composition's end, the space as text),
+// a suggestion tapped and then the keyboard's own space, a suggestion and
+// its space in one, autocorrect (the word deleted back by keydown 229 and
+// typed again), a word composed again after a Backspace into it and
+// corrected, and a composition cancelled before each word.
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/typing_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
