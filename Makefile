@@ -57,9 +57,9 @@ ctest = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error
 # those that run the program; "wasm"). For WASI the units are built for
 # wasm and run under Node first, in TEST_DIR; then the runs of the program
 # are built natively, in TEST_DIR-program, against that .wasm through the
-# launcher, with the check that the optimised .wasm of `make build`, and
-# the page's asyncify of it, keep their block scans functions of their
-# own. Elsewhere the units and the runs are one build.
+# launcher, with the check that the optimised .wasm of `make build`,
+# made first, and the page's asyncify of it keep their block scans
+# functions of their own. Elsewhere the units and the runs are one build.
 ifeq ($(system),wasi)
 runs_dir := $(TEST_DIR)-program
 configure_runs = $(call locked,$(runs_dir)) cmake --preset dev -B $(runs_dir) \
