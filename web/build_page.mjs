@@ -4,10 +4,10 @@
 // widths, inlined with the terminal's style under a Content-Security-Policy
 // that lets nothing else in. Beside it, what makes it an app over
 // http(s): its manifest, its icon and the service worker that keeps them
-// and the page.
+// and the page, as they are built, each by its digest.
 //   node web/build_page.mjs PLAIN.wasm ASYNCIFIED.wasm PAGE.html
 import { createHash } from 'node:crypto';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
@@ -47,21 +47,27 @@ const { outputFiles: [script] } = await build({
 
 const fill = (text, values) => text.replace(/@([A-Z_]+)@/g, (all, name) => values[name] ?? all);
 const hash = createHash('sha256').update(script.text).digest('base64');
-writeFileSync(page, fill(read('page.html'), {
+const pageText = fill(read('page.html'), {
     XTERM_CSS: packageFile('@xterm/xterm/css/xterm.css'),
     XTERM_LICENSE: packageFile('@xterm/xterm/LICENSE'),
     WIDTHS_LICENSE: packageFile('get-east-asian-width/license'),
     SCRIPT: script.text,
     SCRIPT_HASH: `'sha256-${hash}'`,
-}));
+});
+writeFileSync(page, pageText);
 
-const appFiles = [basename(page), 'personal-details.webmanifest', 'personal-details.svg'];
-for (const file of appFiles.slice(1))
-    copyFileSync(new URL(file, here), join(dirname(page), file));
+// The service worker keeps only these bytes of each file, this release's.
+const appFiles = { [basename(page)]: Buffer.from(pageText) };
+for (const file of ['personal-details.webmanifest', 'personal-details.svg']) {
+    appFiles[file] = readFileSync(new URL(file, here));
+    writeFileSync(join(dirname(page), file), appFiles[file]);
+}
+const digests = Object.fromEntries(Object.entries(appFiles).map(([file, bytes]) =>
+    [file, createHash('sha256').update(bytes).digest('hex')]));
 await build({
     entryPoints: [fileURLToPath(new URL('service_worker.js', here))],
     minify: true,
     target: browsers,
-    define: { APP_FILES: JSON.stringify(appFiles) },
+    define: { APP_DIGESTS: JSON.stringify(digests) },
     outfile: join(dirname(page), 'service-worker.js'),
 });
