@@ -102,7 +102,8 @@ class LineField {
 
     // A paste goes into the line as it is, a line break ending a line.
     pasted(text) {
-        this.typed(text.replace(/\r\n/g, '\n'));
+        if (text !== '')
+            this.typed(text.replace(/\r\n/g, '\n'));
     }
 
     show() {
@@ -187,13 +188,26 @@ function attachKeys(terminal, line) {
 }
 
 // A paste goes into the line at its cursor; the terminal never sees it.
+// The browser's own paste into the field is never cancelled (a field that
+// cancels it refuses pastes, as a password manager or an auditor finds):
+// what it would put in the field, which holds a part of the line only,
+// is taken from its beforeinput instead, which is. A paste event that the
+// browser did not make (a password manager's, an extension's) puts
+// nothing in by itself: its own text is taken.
 /** @param {LineField} line */
 function attachPaste(terminal, line) {
+    const input = terminal.textarea;
     terminal.element.addEventListener('paste', (event) => {
-        event.preventDefault();
         event.stopPropagation();
-        line.pasted(event.clipboardData.getData('text/plain'));
+        if (!event.isTrusted || event.target !== input)
+            line.pasted(event.clipboardData?.getData('text/plain') ?? '');
     }, true);
+    input.addEventListener('beforeinput', (event) => {
+        if (event.inputType !== 'insertFromPaste')
+            return;
+        event.preventDefault();
+        line.pasted(event.dataTransfer?.getData('text/plain') ?? event.data ?? '');
+    });
 }
 
 // Text dropped anywhere on the terminal goes in as a paste does, at the
