@@ -189,11 +189,12 @@ function attachKeys(terminal, line) {
 
 // A paste goes into the line at its cursor; the terminal never sees it.
 // The browser's own paste into the field is never cancelled (a field that
-// cancels it refuses pastes, as a password manager or an auditor finds):
-// what it would put in the field, which holds a part of the line only,
-// is taken from its beforeinput instead, which is. A paste event that the
-// browser did not make (a password manager's, an extension's) puts
-// nothing in by itself: its own text is taken.
+// cancels it refuses pastes, as a password manager or an auditor finds);
+// the beforeinput that it brings, whose text would go into the field,
+// which holds a part of the line only, is cancelled, and its text goes
+// into the line. A paste event that the browser did not make (a password
+// manager's, an extension's), or one outside the field, puts nothing in
+// by itself: its own text is taken.
 /** @param {LineField} line */
 function attachPaste(terminal, line) {
     const input = terminal.textarea;
