@@ -194,21 +194,35 @@ function attachKeys(terminal, line) {
 // which holds a part of the line only, is cancelled, and its text goes
 // into the line. A paste event that the browser did not make (a password
 // manager's, an extension's), or one outside the field, puts nothing in
-// by itself: its own text is taken.
+// by itself: its own text is taken. So of a paste's events, given the
+// terminal's text field: the text that goes into the line (`text`, null
+// for none from this event), and whether the event is cancelled.
+/** @returns {{ cancel: boolean, text: string | null }} */
+export function pasteAction(event, field) {
+    if (event.type === 'paste') {
+        const intoField = event.isTrusted && event.target === field;
+        return { cancel: false, text: intoField ? null : event.clipboardData?.getData('text/plain') ?? '' };
+    }
+    if (event.type === 'beforeinput' && event.inputType === 'insertFromPaste')
+        return { cancel: true, text: event.dataTransfer?.getData('text/plain') ?? event.data ?? '' };
+    return { cancel: false, text: null };
+}
+
 /** @param {LineField} line */
 function attachPaste(terminal, line) {
     const input = terminal.textarea;
+    const take = (event) => {
+        const { cancel, text } = pasteAction(event, input);
+        if (cancel)
+            event.preventDefault();
+        if (text !== null)
+            line.pasted(text);
+    };
     terminal.element.addEventListener('paste', (event) => {
         event.stopPropagation();
-        if (!event.isTrusted || event.target !== input)
-            line.pasted(event.clipboardData?.getData('text/plain') ?? '');
+        take(event);
     }, true);
-    input.addEventListener('beforeinput', (event) => {
-        if (event.inputType !== 'insertFromPaste')
-            return;
-        event.preventDefault();
-        line.pasted(event.dataTransfer?.getData('text/plain') ?? event.data ?? '');
-    });
+    input.addEventListener('beforeinput', take);
 }
 
 // Text dropped anywhere on the terminal goes in as a paste does, at the
