@@ -35,6 +35,10 @@ its service worker. Open the page in a current Firefox, Chrome, Edge or
 Safari, from disk or from any static web server: it needs no code on the
 server and asks the network for nothing but those files. Over http(s) it
 is an app to install, which runs with no network after the first visit.
+Serve the files as they are: the service worker keeps only the bytes that
+the release built, so an error, a deploy caught halfway or a page changed
+on the server never replaces the kept page, and a server that rewrites
+the files gives no app to run offline.
 Type each answer in the terminal on the page and press Enter; when the
 report is out, the page offers to run the program again, and to copy the
 report or save it as a text file.

@@ -4,10 +4,11 @@
 // widths, inlined with the terminal's style under a Content-Security-Policy
 // that lets nothing else in. Beside it, what makes it an app over
 // http(s): its manifest, its icon and the service worker that keeps them
-// and the page: page_files.txt lists them.
+// and the page, as they are built, each by its digest: page_files.txt
+// lists them.
 //   node web/build_page.mjs PLAIN.wasm ASYNCIFIED.wasm PAGE.html
 import { createHash } from 'node:crypto';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
@@ -48,24 +49,29 @@ const { outputFiles: [script] } = await build({
 
 const fill = (text, values) => text.replace(/@([A-Z_]+)@/g, (all, name) => values[name] ?? all);
 const hash = createHash('sha256').update(script.text).digest('base64');
-writeFileSync(page, fill(read('page.html'), {
+const pageText = fill(read('page.html'), {
     XTERM_CSS: packageFile('@xterm/xterm/css/xterm.css'),
     XTERM_LICENSE: packageFile('@xterm/xterm/LICENSE'),
     WIDTHS_LICENSE: packageFile('get-east-asian-width/license'),
     SCRIPT: script.text,
     SCRIPT_HASH: `'sha256-${hash}'`,
-}));
+});
+writeFileSync(page, pageText);
 
-// The service worker keeps every file but itself.
+// The service worker keeps only these bytes of every file but itself,
+// this release's.
 const serviceWorker = 'service-worker.js';
-const copied = pageFiles.slice(1).map(({ name }) => name).filter((name) => name !== serviceWorker);
-for (const file of copied)
-    copyFileSync(new URL(file, here), join(dirname(page), file));
-const appFiles = [basename(page), ...copied];
+const appFiles = { [basename(page)]: Buffer.from(pageText) };
+for (const { name } of pageFiles.slice(1).filter(({ name }) => name !== serviceWorker)) {
+    appFiles[name] = readFileSync(new URL(name, here));
+    writeFileSync(join(dirname(page), name), appFiles[name]);
+}
+const digests = Object.fromEntries(Object.entries(appFiles).map(([file, bytes]) =>
+    [file, createHash('sha256').update(bytes).digest('hex')]));
 await build({
     entryPoints: [fileURLToPath(new URL('service_worker.js', here))],
     minify: true,
     target: browsers,
-    define: { APP_FILES: JSON.stringify(appFiles) },
+    define: { APP_DIGESTS: JSON.stringify(digests) },
     outfile: join(dirname(page), serviceWorker),
 });

@@ -1,9 +1,10 @@
 // What each key does on the page, from its keydown: a key of the line
-// discipline, text into the line, or the browser's own action.
+// discipline, text into the line, or the browser's own action; and what
+// each of a paste's events does.
 //   node --test web/page_input_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { keyAction } from './page_input.js';
+import { keyAction, pasteAction } from './page_input.js';
 
 const press = (key, modifiers = {}) => ({ key, ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, ...modifiers });
 const ctrl = { ctrlKey: true };
@@ -54,6 +55,35 @@ describe('the page\'s keys', () => {
     for (const [label, event, selected, expected] of keys) {
         it(label, () => {
             assert.deepEqual(keyAction(event, selected), expected);
+        });
+    }
+});
+
+const field = { name: 'the field' };
+const elsewhere = { name: 'the terminal around it' };
+const clipboard = (text) => ({ getData: (type) => (type === 'text/plain' ? text : '') });
+const paste = (target, isTrusted, clipboardData) => ({ type: 'paste', target, isTrusted, clipboardData });
+const beforeinput = (inputType, data, dataTransfer = null) => ({ type: 'beforeinput', target: field, inputType, data, dataTransfer });
+const none = { cancel: false, text: null };
+
+// [label, event, what it does]
+const pasteEvents = [
+    ['the browser\'s paste into the field: let run', paste(field, true, clipboard('Ann')), none],
+    ['the browser\'s paste outside the field, which puts nothing in', paste(elsewhere, true, clipboard('Ann')),
+        { cancel: false, text: 'Ann' }],
+    ['a password manager\'s paste event', paste(field, false, clipboard('Ann')), { cancel: false, text: 'Ann' }],
+    ['an auditor\'s paste event, with nothing in it', paste(field, false, null), { cancel: false, text: '' }],
+    ['the paste\'s beforeinput, its text in data', beforeinput('insertFromPaste', 'Ann'), { cancel: true, text: 'Ann' }],
+    ['the paste\'s beforeinput, its text in dataTransfer', beforeinput('insertFromPaste', null, clipboard('Ann')),
+        { cancel: true, text: 'Ann' }],
+    ['a beforeinput of typing', beforeinput('insertText', 'a'), none],
+    ['a drop\'s beforeinput, which the drop handles', beforeinput('insertFromDrop', 'Ann'), none],
+];
+
+describe('a paste\'s events', () => {
+    for (const [label, event, expected] of pasteEvents) {
+        it(label, () => {
+            assert.deepEqual(pasteAction(event, field), expected);
         });
     }
 });

@@ -1,6 +1,7 @@
 // The page in each browser without a mouse and with a screen reader: Tab
-// and Run again from the keyboard, forced colours and a dark scheme, and
-// what a screen reader is told.
+// and Run again from the keyboard, forced colours and a dark scheme, what
+// a screen reader is told, and what axe-core finds against WCAG 2.2's A
+// and AA and its best practices.
 // Its cases: Tab out of the terminal and Run again by Enter and Space, after
 // which the last run's status and the button are gone (in Firefox, whose
 // headless window never has the system's focus, the focus on Run again and
@@ -8,12 +9,27 @@
 // prompt and once the program has ended (in Chromium the accessible name as
 // the browser computes it, and that the prompts and the report are in the
 // accessibility tree only in the rows and the page's log); forced colours
-// and a dark scheme.
+// and a dark scheme; axe-core's findings at the first prompt, mid-answer
+// and after the report.
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/accessibility_test.mjs
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { it } from 'node:test';
 import { answerFrom, atPrompt, browser, ended, focused, inEachBrowser, openPage, screenOf, sleep, typeKeys,
     waitForScreen, withKey, workedExample } from './page_session.mjs';
+
+const axe = createRequire(import.meta.url)('axe-core');
+const axeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa', 'best-practice'];
+
+// What axe-core finds on the page as it is now: each rule broken, with
+// the elements that break it.
+async function axeViolations(page) {
+    if (!await page.evaluate(() => typeof window.axe === 'object'))
+        await page.evaluate(axe.source);
+    const violations = await page.evaluate((values) =>
+        window.axe.run(document, { runOnly: { type: 'tag', values } }).then((result) => result.violations), axeTags);
+    return violations.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target.join(' ')).join(', ')}`);
+}
 
 // The contrast of two colours, rgb(...) as a browser computes them, by
 // WCAG's formula: from 1 (none) to 21.
@@ -30,6 +46,20 @@ function contrast(one, other) {
 }
 
 inEachBrowser(', the keyboard alone and screen readers', (name) => {
+    it('axe-core finds nothing at the first prompt, in the middle of an answer and after the report', async () => {
+        const page = await openPage(browser, 'jspi');
+        assert.deepEqual(await axeViolations(page), [], 'at the first prompt');
+        await typeKeys(page, '7\r');
+        await atPrompt(page, 'Input Your Name :');
+        await typeKeys(page, 'An');
+        assert.deepEqual(await axeViolations(page), [], 'in the middle of an answer');
+        await typeKeys(page, 'n\r');
+        await answerFrom(page, workedExample, 2);
+        assert.equal(await ended(page), 0);
+        assert.deepEqual(await axeViolations(page), [], 'after the report');
+        await page.close();
+    });
+
     it('the keyboard alone: Tab out of the terminal, Run again by Enter and Space', async () => {
         const page = await openPage(browser, 'jspi');
         assert.equal(await focused(page), 'terminal');

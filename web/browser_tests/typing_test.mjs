@@ -6,8 +6,13 @@
 // `Input.insertText`, `document.execCommand('insertText')` in Firefox),
 // composed by an input method (`Input.imeSetComposition`), the same with the
 // focus lost before the composition ends, and pasted by Ctrl+V (with control
-// characters) and Shift+Insert; the editing keys and the keys that edit
-// nothing; Ctrl-C, and Ctrl-C that copies a selection, then Run again, whose
+// characters), Shift+Insert, the browser's Paste command as its context
+// menu runs it (`Input.dispatchKeyEvent` with `commands`) and a paste event
+// of the page's own, as a password manager sends it (Chromium alone, for
+// Firefox gives such an event no text to read); that neither the browser's
+// paste nor a paste event with nothing in it, as Lighthouse's probe sends,
+// is cancelled, and that a paste goes in once; the editing keys and the
+// keys that edit nothing; Ctrl-C, and Ctrl-C that copies a selection, then Run again, whose
 // run takes its answers. A table of phones' keyboards types a line of five
 // words, each word as a keyboard of that kind sends it, all the steps sent
 // at once, as a phone sends them: composed a letter at a time and committed
@@ -98,6 +103,21 @@ const waysOfTyping = [
             await putOnClipboard(page, 'Ann');
             await withKey(page, 'Shift', 'Insert');
         } },
+    { label: 'pasted by the browser\'s Paste command, as its context menu gives it', name: 'Ann', browser: 'cdp',
+        type: async (page) => {
+            await putOnClipboard(page, 'Ann');
+            const cdp = await page.createCDPSession();
+            await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', commands: ['paste'] });
+            await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Unidentified' });
+            await cdp.detach();
+        } },
+    // (Firefox gives a paste event that a page makes no text to read)
+    { label: 'pasted by a paste event of its own, as a password manager pastes', name: 'Ann', browser: 'cdp',
+        type: (page) => page.evaluate(() => {
+            const clipboardData = new DataTransfer();
+            clipboardData.setData('text/plain', 'Ann');
+            document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
+        }) },
 ];
 
 // A phone's keyboard, as Chromium hears it: each word of a line, and the
@@ -192,6 +212,27 @@ inEachBrowser(', ways of typing', (name) => {
                 await page.close();
             });
         }
+
+        // A field that cancels the browser's paste refuses it, to a
+        // password manager as to an auditor's probe (a paste event with
+        // nothing in it, which types nothing).
+        it(`${mechanism}: the field's paste is never cancelled, and goes in once`, async () => {
+            const page = await openPage(browser, mechanism);
+            await page.evaluate(() => {
+                window.pastes = [];
+                window.addEventListener('paste', (event) => window.pastes.push(event), true);
+            });
+            await putOnClipboard(page, '7');
+            await withKey(page, 'Control', 'KeyV');
+            await page.evaluate(() => document.activeElement.dispatchEvent(new ClipboardEvent('paste', { cancelable: true })));
+            const pastes = await page.evaluate(() => window.pastes.map((event) => [event.isTrusted, event.defaultPrevented]));
+            assert.deepEqual(pastes, [[true, false], [false, false]], 'each paste as [trusted, cancelled]');
+            await typeKeys(page, '\r');
+            await answerFrom(page, workedExample, 1);
+            assert.equal(await ended(page), 0);
+            assert.equal(await screenOf(page), nativeScreen(workedExample));
+            await page.close();
+        });
 
         it(`${mechanism}: the editing keys`, async () => {
             const page = await openPage(browser, mechanism);
