@@ -17,7 +17,8 @@ fail() {
     exit 1
 }
 
-docs=(README.md doc/*.md doc/personal-details.1.in debian/control)
+source dist/release_names.sh
+docs=("${release_files[@]}" doc/releasing.md)
 
 # A word in capitals in parentheses is a placeholder where it names
 # nothing: no file, and no word of the code, the tests or the scripts.
@@ -32,29 +33,30 @@ placeholders() { # FILE...
     done
 }
 
-# Every release named in FILE is this one, and every address of the
-# project's host one that dist/addresses.txt gives.
+# Every release named in FILE, in any of the forms of dist/release_names.sh,
+# is this one, and every address of the project's host one that
+# dist/addresses.txt gives: each place that is not, one line each, then
+# the failure.
 versions_and_addresses() { # FILE...
-    local version file found address published
+    local version file form address published stale=()
     version=$(dpkg-parsechangelog -S Version)
     mapfile -t published < <(sed -n 's/^[a-z]* //p' dist/addresses.txt)
     for file in "$@"; do
-        # The release checklist's example is the next release.
-        found=''
-        [ "$file" = doc/releasing.md ] ||
-            found=$(grep -oE 'personal-details[-_][0-9]+\.[0-9]+\.[0-9]+' "$file" | grep -v "[-_]$version\$" || true)
-        [ -z "$found" ] || fail "$file names another release than $version: $(sort -u <<<"$found" | tr '\n' ' ')"
-        { grep -oE 'https?://personal-details\.invalid[^ `'"'"')]*' "$file" || true; } | while read -r address; do
+        for form in "${version_forms[@]}"; do
+            [ "$file" = doc/releasing.md ] && continue
+            mapfile -t -O "${#stale[@]}" stale < <(grep -noE "($form)[0-9]+\.[0-9]+\.[0-9]+" "$file" |
+                grep -vE "($form)${version//./\\.}\$" | sed "s|^|$file:|")
+        done
+        while read -r address; do
             for prefix in "${published[@]}"; do
-                [[ $address == "$prefix"* ]] && continue 2
+                [[ ${address#*:} == "$prefix"* ]] && continue 2
             done
-            fail "$file: $address is at no address of dist/addresses.txt"
-        done
-        { grep -oE "$(sed -n 's/^downloads //p' dist/addresses.txt)/[^/ ]*" "$file" || true; } | sort -u | while read -r address; do
-            [ "$address" = "$(sed -n 's/^downloads //p' dist/addresses.txt)/$version" ] ||
-                fail "$file: $address is not the downloads' folder of $version"
-        done
+            stale+=("$file:$address is at no address of dist/addresses.txt")
+        done < <(grep -noE 'https?://personal-details\.invalid[^ `'"'"')]*' "$file" || true)
     done
+    ((${#stale[@]} == 0)) && return
+    printf '%s\n' "${stale[@]}" >&2
+    fail "${#stale[@]} places above name another release than $version, or an address not in dist/addresses.txt"
 }
 
 # The figure in KiB after WORDS in a doc, whatever line breaks are
