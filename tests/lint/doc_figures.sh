@@ -4,7 +4,9 @@
 #   tests/lint/doc_figures.sh text [FILE...]  no placeholder left, such as
 #       (KERNELS), and every release's version and published address those
 #       of debian/changelog and dist/addresses.txt, in the README, doc/, the
-#       package's description and FILE (each archive's README): make lint
+#       package's description and FILE (each archive's README), and the
+#       tables of platforms.txt in doc/platforms.md; the source's and the
+#       issues' addresses where users look: make lint
 #   tests/lint/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
 #   tests/lint/doc_figures.sh page FILE       the page's size where the docs give it
 # Sizes are given in KiB, rounded, and checked where the program or the
@@ -59,6 +61,39 @@ versions_and_addresses() { # FILE...
     fail "${#stale[@]} places above name another release than $version, or an address not in dist/addresses.txt"
 }
 
+# The source and the issues where each kind of user looks for them, as
+# dist/addresses.txt gives them: apt show's Homepage, the man page's
+# REPORTING BUGS, the README, the page's footer and FILE (each archive's
+# README); and the downloads where the page can't run. npm's are the dist
+# check's, which reads the package that make dist writes.
+addresses_shown() { # FILE...
+    local source issues downloads file address missing=()
+    source=$(sed -n 's/^source //p' dist/addresses.txt)
+    issues=$(sed -n 's/^issues //p' dist/addresses.txt)
+    downloads=$(sed -n 's/^downloads //p' dist/addresses.txt)
+    grep -qxF "Homepage: $source" debian/control || missing+=("debian/control has no Homepage: $source")
+    sed -n '/^\.SH REPORTING BUGS$/,/^\.SH/p' doc/personal-details.1.in | grep -qF "$issues" ||
+        missing+=("doc/personal-details.1.in has no REPORTING BUGS with $issues")
+    for file in README.md doc/personal-details.1.in web/page.html "$@"; do
+        for address in "$source" "$issues"; do
+            grep -qF "$address" "$file" || missing+=("$file does not show $address")
+        done
+    done
+    grep -qF "$downloads" web/page_main.js || missing+=("web/page_main.js does not show $downloads")
+    ((${#missing[@]} == 0)) && return
+    printf '%s\n' "${missing[@]}" >&2
+    fail "the addresses of dist/addresses.txt are not where their users look, as above"
+}
+
+# The Download and Platforms tables say what platforms.txt says.
+platform_tables() {
+    local tables shown
+    tables=$(./platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
+    shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' doc/platforms.md)
+    diff <(echo "$tables") <(echo "$shown") >&2 ||
+        fail "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown"
+}
+
 # The figure in KiB after WORDS in a doc, whatever line breaks are
 # between them, is FILE's size, rounded.
 size_is() { # FILE DOC WORDS
@@ -79,6 +114,8 @@ text)
     shift
     placeholders "${docs[@]}" "$@"
     versions_and_addresses "${docs[@]}" "$@"
+    addresses_shown "$@"
+    platform_tables
     ;;
 wasm)
     size_is "$2" doc/web.md 'optimised and stripped, some'
