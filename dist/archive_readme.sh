@@ -171,7 +171,10 @@ $fence
     ;;
 esac
 
-cat <<'EOF'
+cat <<EOF
+
+A bug: report it at <$(sed -n 's/^issues //p' "$here/addresses.txt")>. The source is at
+<$(sed -n 's/^source //p' "$here/addresses.txt")>.
 
 personal-details is free software under the MIT (Expat) licence: see
 [LICENSE](LICENSE).

@@ -118,18 +118,23 @@ package=$stage/npm-package
 mkdir "$package"
 cp "$build/personal-details.wasm" src/wasi-run.mjs dist/npm/personal-details.mjs LICENSE "$package/"
 dist/archive_readme.sh npm "$version" > "$package/README.md"
+# Its home, source and issues are dist/addresses.txt's, for npm view and npm bugs.
 node -e '
-const [version, description] = process.argv.slice(1);
+const [version, description, source, issues] = process.argv.slice(1);
 process.stdout.write(JSON.stringify({
     name: "personal-details",
     version,
     description,
     license: "MIT",
+    homepage: source,
+    repository: { type: "git", url: source },
+    bugs: { url: issues },
     bin: { "personal-details": "personal-details.mjs" },
     files: ["personal-details.mjs", "personal-details.wasm", "wasi-run.mjs"],
     engines: { node: ">=18" },
 }, null, 2) + "\n");
-' "$version" "$(sed -n 's/^ *DESCRIPTION "\(.*\)"$/\1/p' CMakeLists.txt)" > "$package/package.json"
+' "$version" "$(sed -n 's/^ *DESCRIPTION "\(.*\)"$/\1/p' CMakeLists.txt)" \
+    "$(sed -n 's/^source //p' dist/addresses.txt)" "$(sed -n 's/^issues //p' dist/addresses.txt)" > "$package/package.json"
 settle "$package"
 npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 

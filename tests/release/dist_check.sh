@@ -205,14 +205,16 @@ npm_package() {
     # shellcheck disable=SC2016 # node's script, not the shell's
     tar -xzOf "$package" package/package.json | node -e '
 const json = JSON.parse(require("fs").readFileSync(0, "utf8"));
-const expected = { name: "personal-details", version: process.argv[1], license: "MIT",
-    bin: JSON.stringify({ "personal-details": "personal-details.mjs" }), engines: JSON.stringify({ node: ">=18" }) };
+const [version, source, issues] = process.argv.slice(1);
+const expected = { name: "personal-details", version, license: "MIT",
+    bin: JSON.stringify({ "personal-details": "personal-details.mjs" }), engines: JSON.stringify({ node: ">=18" }),
+    homepage: source, repository: JSON.stringify({ type: "git", url: source }), bugs: JSON.stringify({ url: issues }) };
 for (const [key, value] of Object.entries(expected)) {
     const shown = typeof json[key] === "object" ? JSON.stringify(json[key]) : json[key];
     if (shown !== value) throw new Error(`package.json has ${key} ${shown}, not ${value}`);
 }
 if (json.dependencies !== undefined) throw new Error("package.json has dependencies");
-' "$version" || fail "the npm package's package.json is not as released"
+' "$version" "$(sed -n 's/^source //p' dist/addresses.txt)" "$(sed -n 's/^issues //p' dist/addresses.txt)" || fail "the npm package's package.json is not as released"
     npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --prefix "$work/npm" \
         "$package" >"$work/npm.log" 2>&1 || fail "npm install --global fails with the npm package: $(cat "$work/npm.log")"
     [ "$(printf %s "$worked_example" | "$work/npm/bin/personal-details")" = "$report" ] ||
