@@ -6,7 +6,8 @@
 #       of debian/changelog and dist/addresses.txt, in the README, doc/, the
 #       package's description and FILE (each archive's README), and the
 #       tables of platforms.txt in doc/platforms.md; the source's and the
-#       issues' addresses where users look: make lint
+#       issues' addresses where users look; npx and Ctrl+D as they work:
+#       make lint
 #   tests/lint/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
 #   tests/lint/doc_figures.sh page FILE       the page's size where the docs give it
 # Sizes are given in KiB, rounded, and checked where the program or the
@@ -85,6 +86,23 @@ addresses_shown() { # FILE...
     fail "the addresses of dist/addresses.txt are not where their users look, as above"
 }
 
+# What the docs tell a newcomer to type does as they say: npx runs a file
+# without asking first (Ok to proceed?) only with --yes, and Ctrl+D ends
+# the input only on an empty line (after text, it sends the text).
+as_typed() { # FILE...
+    local file findings=()
+    for file in "$@"; do
+        while read -r command; do
+            [[ $command == *--yes* ]] || findings+=("$file: $command asks Ok to proceed? first: give --yes")
+        done < <(grep -oE 'npx( --?[a-z-]+)* \./[^ `]*' "$file" || true)
+        ! tr -s '\n' ' ' <"$file" | grep -qE 'Ctrl[+-]D ends the input' ||
+            findings+=("$file: Ctrl+D ends the input only on an empty line")
+    done
+    ((${#findings[@]} == 0)) && return
+    printf '%s\n' "${findings[@]}" >&2
+    fail "the docs tell of commands and keys otherwise than they do, as above"
+}
+
 # The Download and Platforms tables say what platforms.txt says.
 platform_tables() {
     local tables shown
@@ -115,6 +133,7 @@ text)
     placeholders "${docs[@]}" "$@"
     versions_and_addresses "${docs[@]}" "$@"
     addresses_shown "$@"
+    as_typed "${docs[@]}" web/page.html "$@"
     platform_tables
     ;;
 wasm)

@@ -47,8 +47,10 @@ for kind in $(./platforms.sh targets) web npm; do
     cp LICENSE "$archives/$kind/"
 done
 # No placeholder left, the release's version and addresses throughout, and
-# the Download and Platforms tables those of platforms.txt.
+# the Download and Platforms tables those of platforms.txt; the tools to
+# install those of .ci/run.
 tests/lint/doc_figures.sh text "$archives"/*/README.md
+tests/lint/install_commands.sh "$archives"/*/README.md
 markdown=(README.md doc/*.md)
 npx --no-install markdownlint-cli2 "${markdown[@]}" "$archives"/*/README.md
 node tests/lint/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md
