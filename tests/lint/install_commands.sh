@@ -68,6 +68,7 @@ commands() { # FILE
 # The packages that COMMAND's apt-get install names, a line each, without
 # its options, versions or files.
 packages() { # COMMAND
+    # shellcheck disable=SC2016 # $( ) as the docs write it, not the shell's
     sed 's/.*apt-get install//; s/\$([^)]*)//g; s/[;&|#].*//' <<<"$1" | tr ' ' '\n' | tr -d '"' |
         sed 's/=.*//' | grep -v '^-\|^\.\{0,1\}/\|^$' || true
 }
@@ -98,6 +99,20 @@ first=$(commands doc/building.md | head -n 1)
 drift=$(diff <(listed | sort -u) <(packages "${first#*:*:}" | sort -u) | sed -n 's/^< /lacks /p; s/^> /has /p' |
     paste -sd ' ' || true)
 [ -z "$drift" ] || findings+=("doc/building.md:${first%%:*}: the command to install the tools $drift, against .ci/run's list")
+
+# What npm brings runs on Debian 12's own Node, 18: no package of
+# package-lock.json asks for a later one.
+# shellcheck disable=SC2016 # node's script, not the shell's
+while read -r package; do
+    findings+=("package-lock.json: $package, which Debian 12's Node 18 can't run")
+done < <(node -e '
+const { packages } = JSON.parse(require("fs").readFileSync("package-lock.json", "utf8"));
+for (const [path, { version, engines }] of Object.entries(packages)) {
+    const range = engines?.node;
+    if (range === undefined) continue;
+    const runs = range.split("||").some((either) => !/>=?\s*v?(\d+)/.test(either) || Number(RegExp.$1) <= 18);
+    if (!runs) console.log(`${path.replace(/.*node_modules\//, "")} ${version} wants Node ${range}`);
+}')
 
 ((${#findings[@]} == 0)) && exit
 printf '%s\n' "${findings[@]}" >&2
