@@ -14,7 +14,7 @@ cd "$(dirname "$0")/../.."
 
 source fail_need_worked_example.sh
 fail_prefix="release checklist check failed"
-need gpg:gnupg gpgv:gpgv dch:devscripts git:git
+need gpg:gnupg gpgv:gpgv dch:devscripts
 
 work=$(mktemp -d)
 export GNUPGHOME=$work/gnupg
@@ -22,7 +22,7 @@ trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -m 700 "$GNUPGHOME"
 
 new_key() { # NAME: a throwaway key with no passphrase; its fingerprint
-    gpg --batch --quiet --passphrase '' --quick-gen-key "$1 <$1@personal-details.invalid>" ed25519 sign never
+    gpg --batch --quiet --passphrase '' --quick-gen-key "$1 <$1@personal-details.invalid>" ed25519 sign never 2>/dev/null
     gpg --batch --with-colons --list-secret-keys "$1" | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 key=$(new_key maintainer)
