@@ -23,7 +23,7 @@ mkdir -m 700 "$GNUPGHOME"
 
 new_key() { # NAME: a throwaway key with no passphrase; its fingerprint
     gpg --batch --quiet --passphrase '' --quick-gen-key "$1 <$1@personal-details.invalid>" ed25519 sign never 2>/dev/null
-    gpg --batch --with-colons --list-secret-keys "$1" | awk -F: '$1 == "fpr" { print $10; exit }'
+    gpg --batch --with-colons --list-secret-keys "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 key=$(new_key maintainer)
 other_key=$(new_key stranger)
