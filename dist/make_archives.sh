@@ -77,6 +77,10 @@ builds() {
         [ "$(./platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
     done
 }
+# What npm brings first: npm ci making node_modules/ beside the copies of
+# the tree that the packages' builds take would change the tree under them.
+make node_modules >"$stage/node-modules.log" 2>&1 ||
+    fail "make node_modules failed; its log ends: $(tail -n 20 "$stage/node-modules.log")"
 # shellcheck disable=SC2016 # the command is bash -c's, which expands it itself
 builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'log=$0/$(tr " =" "--" <<<"{}").log
     make {} JOBS=1 >"$log" 2>&1 && exit
