@@ -2,7 +2,7 @@
 # The checks, as jobs side by side (tests/jobs/jobs.sh), in one of two sets:
 # - quick, for `make check`: the native suite, the WASI suite, the
 #   end-to-end runs against the release program, the page's Node tests,
-#   the jobs' own test and lint;
+#   the jobs' own test, the new version's and lint;
 # - ci, for .ci/run: every check. Each platform's suite; the end-to-end
 #   runs against the release program; sanitize, fuzz and lint; the archives made once, then each checked as shipped, its
 #   platform's runs of the program against it; the packages, each built and
@@ -32,6 +32,7 @@ if [ "$set_name" = quick ]; then
     job test-release 2 "" "make build && $release_runs"
     job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
+    job new-version-test 1 "" "tests/lint/new_version_test.sh"
     job lint 4 "test-native" "make lint"
     run_jobs
     exit
