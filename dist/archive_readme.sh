@@ -44,24 +44,27 @@ report is out, the page offers to run the program again, and to copy the
 report or save it as a text file.
 
 The terminal takes text from any keyboard, input method or paste. Left,
-Right, Home, End, Backspace and Delete edit the line being typed; Ctrl+D
-ends the input and Ctrl+C stops the program; Tab leaves the terminal. On a
-phone it takes the screen's width, and a touch opens the keyboard.
+Right, Home, End, Backspace and Delete edit the line being typed; Ctrl+D on
+an empty line ends the input (after text, it sends the text), and Ctrl+C
+stops the program; Tab leaves the terminal. On a phone it takes the
+screen's width, and a touch opens the keyboard.
 EOF
     ;;
 npm)
     cat <<EOF
 This package holds the program as WebAssembly, \`personal-details.wasm\`,
 with its launcher for Node, \`wasi-run.mjs\`, and the \`personal-details\`
-command that runs them. It needs Node.js 18 or later and nothing else (on
-Debian 12: \`sudo apt-get install nodejs npm\`). Install it from its file:
+command that runs them. It needs Node.js 18 or later and nothing else; npm
+installs it, or runs it by npx (on Debian 12: \`sudo apt-get update &&
+sudo apt-get install nodejs npm\`). Install it from its file:
 
 \`\`\`sh
 sudo npm install --global ./personal-details-$version.tgz
 personal-details
 \`\`\`
 
-or run it without installing: \`npx ./personal-details-$version.tgz\`.
+or run it without installing: \`npx --yes ./personal-details-$version.tgz\`
+(without \`--yes\`, npx first asks \`Ok to proceed? (y)\` on a terminal).
 EOF
     ;;
 *)
@@ -105,7 +108,9 @@ EOF
         cat <<'EOF'
 This archive holds the program as WebAssembly for WASI (preview1),
 `personal-details.wasm`, with its launcher for Node.js 18 or later,
-`wasi-run.mjs`, this README and the licence. In this folder:
+`wasi-run.mjs`, this README and the licence. Node is all it needs (on
+Debian 12: `sudo apt-get update && sudo apt-get install nodejs`, without
+npm). In this folder:
 
 ```sh
 node wasi-run.mjs personal-details.wasm
@@ -175,7 +180,10 @@ $fence
     ;;
 esac
 
-cat <<'EOF'
+cat <<EOF
+
+A bug: report it at <$(sed -n 's/^issues //p' "$here/addresses.txt")>. The source is at
+<$(sed -n 's/^source //p' "$here/addresses.txt")>.
 
 personal-details is free software under the MIT (Expat) licence: see
 [LICENSE](LICENSE).

@@ -77,6 +77,9 @@ builds() {
         [ "$(./platforms.sh "$target" debian)" = - ] || echo "package TARGET=$target"
     done
 }
+# What npm brings first: npm ci making node_modules/ beside the copies of
+# the tree that the packages' builds take would change the tree under them.
+run_logged "$stage/node-modules.log" make node_modules
 # shellcheck disable=SC2016 # the command is bash -c's, which expands it itself
 builds | xargs -P "${JOBS:-$(nproc)}" -I {} bash -c 'source script_helpers.sh && fail_prefix=dist
     (run_logged "$0/$(tr " =" "--" <<<"{}").log" make {} JOBS=1) || exit 255' "$stage" || exit 1
@@ -115,18 +118,23 @@ package=$stage/npm-package
 mkdir "$package"
 cp "$build/personal-details.wasm" src/wasi-run.mjs dist/npm/personal-details.mjs LICENSE "$package/"
 dist/archive_readme.sh npm "$version" > "$package/README.md"
+# Its home, source and issues are dist/addresses.txt's, for npm view and npm bugs.
 node -e '
-const [version, description] = process.argv.slice(1);
+const [version, description, source, issues] = process.argv.slice(1);
 process.stdout.write(JSON.stringify({
     name: "personal-details",
     version,
     description,
     license: "MIT",
+    homepage: source,
+    repository: { type: "git", url: source },
+    bugs: { url: issues },
     bin: { "personal-details": "personal-details.mjs" },
     files: ["personal-details.mjs", "personal-details.wasm", "wasi-run.mjs"],
     engines: { node: ">=18" },
 }, null, 2) + "\n");
-' "$version" "$(sed -n 's/^ *DESCRIPTION "\(.*\)"$/\1/p' CMakeLists.txt)" > "$package/package.json"
+' "$version" "$(sed -n 's/^ *DESCRIPTION "\(.*\)"$/\1/p' CMakeLists.txt)" \
+    "$(sed -n 's/^source //p' dist/addresses.txt)" "$(sed -n 's/^issues //p' dist/addresses.txt)" > "$package/package.json"
 settle "$package"
 npm pack --silent --pack-destination "$dist" "./$package" > /dev/null
 

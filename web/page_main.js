@@ -11,8 +11,8 @@ if (typeof WebAssembly !== 'object' || !WebAssembly.validate(simd)) {
     document.getElementById('terminal').remove();
     document.getElementById('keys').remove();
     document.getElementById('status').textContent = 'This browser cannot run WebAssembly with SIMD, which the program is: '
-        + 'try a current Firefox, Chrome, Edge or Safari, or run the program itself, from its download for Linux or Windows, '
-        + 'its Debian package, or its npm package for Node.';
+        + 'try a current Firefox, Chrome, Edge or Safari, or run the program itself, from its downloads at '
+        + 'https://personal-details.invalid/download: for Linux or Windows, its Debian package, or its npm package for Node.';
 } else {
     becomeApp();
     startPage({ plain, asyncified });

@@ -32,6 +32,7 @@ if [ "$set_name" = quick ]; then
     job test-release 2 "" "make build && $release_runs"
     job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
+    job new-version-test 1 "" "tests/lint/new_version_test.sh"
     job lint 4 "test-native" "make lint"
     run_jobs
     exit
@@ -68,6 +69,9 @@ job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "make test-web-units"
 job jobs-test 1 "" "tests/jobs/jobs_test.sh"
 job lint 4 "test-native test-windows" "make lint"
+job new-version-test 1 "" "tests/lint/new_version_test.sh"
+# The release checklist, on a clone of its own, with its own make dist.
+job release-checklist 4 "" "tests/release/release_checklist_check.sh"
 
 # Each archive as shipped, with the runs of its platform's suite.
 for target in $targets; do
@@ -84,6 +88,7 @@ for target in $linux; do
         job "debian-root-$target" 1 "package-$target" "tests/release/debian_root_check.sh $target"
 done
 job debian-root-npm 2 "dist-npm" "tests/release/debian_root_check.sh npm"
+job debian-root-node-tools 2 "" "tests/release/debian_root_check.sh node-tools"
 # The release's packages through apt; the next version's release is made
 # with its cores.
 job debian-root-apt 4 "build dist" "tests/release/apt_repository_check.sh"

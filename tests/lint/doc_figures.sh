@@ -4,7 +4,10 @@
 #   tests/lint/doc_figures.sh text [FILE...]  no placeholder left, such as
 #       (KERNELS), and every release's version and published address those
 #       of debian/changelog and dist/addresses.txt, in the README, doc/, the
-#       package's description and FILE (each archive's README): make lint
+#       package's description and FILE (each archive's README), and the
+#       tables of platforms.txt in doc/platforms.md; the source's and the
+#       issues' addresses where users look; npx and Ctrl+D as they work:
+#       make lint
 #   tests/lint/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
 #   tests/lint/doc_figures.sh page FILE       the page's size where the docs give it
 # Sizes are given in KiB, rounded, and checked where the program or the
@@ -15,7 +18,8 @@ cd "$(dirname "$0")/../.."
 source script_helpers.sh
 fail_prefix="doc figures"
 
-docs=(README.md doc/*.md doc/personal-details.1.in debian/control)
+source dist/release_names.sh
+docs=("${release_files[@]}" doc/releasing.md)
 
 # A word in capitals in parentheses is a placeholder where it names
 # nothing: no file, and no word of the code, the tests or the scripts.
@@ -30,29 +34,80 @@ placeholders() { # FILE...
     done
 }
 
-# Every release named in FILE is this one, and every address of the
-# project's host one that dist/addresses.txt gives.
+# Every release named in FILE, in any of the forms of dist/release_names.sh,
+# is this one, and every address of the project's host one that
+# dist/addresses.txt gives: each place that is not, one line each, then
+# the failure.
 versions_and_addresses() { # FILE...
-    local version file found address published
+    local version file form address published stale=()
     version=$(dpkg-parsechangelog -S Version)
     mapfile -t published < <(sed -n 's/^[a-z]* //p' dist/addresses.txt)
     for file in "$@"; do
-        # The release checklist's example is the next release.
-        found=''
-        [ "$file" = doc/releasing.md ] ||
-            found=$(grep -oE 'personal-details[-_][0-9]+\.[0-9]+\.[0-9]+' "$file" | grep -v "[-_]$version\$" || true)
-        [ -z "$found" ] || fail "$file names another release than $version: $(sort -u <<<"$found" | tr '\n' ' ')"
-        { grep -oE 'https?://personal-details\.invalid[^ `'"'"')]*' "$file" || true; } | while read -r address; do
-            for prefix in "${published[@]}"; do
-                [[ $address == "$prefix"* ]] && continue 2
-            done
-            fail "$file: $address is at no address of dist/addresses.txt"
+        for form in "${version_forms[@]}"; do
+            [ "$file" = doc/releasing.md ] && continue
+            mapfile -t -O "${#stale[@]}" stale < <(grep -noE "($form)[0-9]+\.[0-9]+\.[0-9]+" "$file" |
+                grep -vE "($form)${version//./\\.}\$" | sed "s|^|$file:|")
         done
-        { grep -oE "$(sed -n 's/^downloads //p' dist/addresses.txt)/[^/ ]*" "$file" || true; } | sort -u | while read -r address; do
-            [ "$address" = "$(sed -n 's/^downloads //p' dist/addresses.txt)/$version" ] ||
-                fail "$file: $address is not the downloads' folder of $version"
+        while read -r address; do
+            for prefix in "${published[@]}"; do
+                [[ ${address#*:} == "$prefix"* ]] && continue 2
+            done
+            stale+=("$file:$address is at no address of dist/addresses.txt")
+        done < <(grep -noE 'https?://personal-details\.invalid[^ `'"'"')]*' "$file" || true)
+    done
+    ((${#stale[@]} == 0)) && return
+    printf '%s\n' "${stale[@]}" >&2
+    fail "${#stale[@]} places above name another release than $version, or an address not in dist/addresses.txt"
+}
+
+# The source and the issues where each kind of user looks for them, as
+# dist/addresses.txt gives them: apt show's Homepage, the man page's
+# REPORTING BUGS, the README, the page's footer and FILE (each archive's
+# README); and the downloads where the page can't run. npm's are the dist
+# check's, which reads the package that make dist writes.
+addresses_shown() { # FILE...
+    local source issues downloads file address missing=()
+    source=$(sed -n 's/^source //p' dist/addresses.txt)
+    issues=$(sed -n 's/^issues //p' dist/addresses.txt)
+    downloads=$(sed -n 's/^downloads //p' dist/addresses.txt)
+    grep -qxF "Homepage: $source" debian/control || missing+=("debian/control has no Homepage: $source")
+    sed -n '/^\.SH REPORTING BUGS$/,/^\.SH/p' doc/personal-details.1.in | grep -qF "$issues" ||
+        missing+=("doc/personal-details.1.in has no REPORTING BUGS with $issues")
+    for file in README.md doc/personal-details.1.in web/page.html "$@"; do
+        for address in "$source" "$issues"; do
+            grep -qF "$address" "$file" || missing+=("$file does not show $address")
         done
     done
+    grep -qF "$downloads" web/page_main.js || missing+=("web/page_main.js does not show $downloads")
+    ((${#missing[@]} == 0)) && return
+    printf '%s\n' "${missing[@]}" >&2
+    fail "the addresses of dist/addresses.txt are not where their users look, as above"
+}
+
+# What the docs tell a newcomer to type does as they say: npx runs a file
+# without asking first (Ok to proceed?) only with --yes, and Ctrl+D ends
+# the input only on an empty line (after text, it sends the text).
+as_typed() { # FILE...
+    local file findings=()
+    for file in "$@"; do
+        while read -r command; do
+            [[ $command == *--yes* ]] || findings+=("$file: $command asks Ok to proceed? first: give --yes")
+        done < <(grep -oE 'npx( --?[a-z-]+)* \./[^ `]*' "$file" || true)
+        ! tr -s '\n' ' ' <"$file" | grep -qE 'Ctrl[+-]D ends the input' ||
+            findings+=("$file: Ctrl+D ends the input only on an empty line")
+    done
+    ((${#findings[@]} == 0)) && return
+    printf '%s\n' "${findings[@]}" >&2
+    fail "the docs tell of commands and keys otherwise than they do, as above"
+}
+
+# The Download and Platforms tables say what platforms.txt says.
+platform_tables() {
+    local tables shown
+    tables=$(./platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
+    shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' doc/platforms.md)
+    diff <(echo "$tables") <(echo "$shown") >&2 ||
+        fail "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown"
 }
 
 # The figure in KiB after WORDS in a doc, whatever line breaks are
@@ -75,6 +130,9 @@ text)
     shift
     placeholders "${docs[@]}" "$@"
     versions_and_addresses "${docs[@]}" "$@"
+    addresses_shown "$@"
+    as_typed "${docs[@]}" web/page.html "$@"
+    platform_tables
     ;;
 wasm)
     size_is "$2" doc/web.md 'optimised and stripped, some'

@@ -33,12 +33,6 @@ mapfile -t scripts < <(git ls-files -z | xargs -0 awk 'FNR == 1 {
 }')
 shellcheck --external-sources --source-path=SCRIPTDIR "${scripts[@]}"
 
-# The Download and Platforms tables say what platforms.txt says.
-tables=$(./platforms.sh readme-tables "$(dpkg-parsechangelog -S Version)")
-shown=$(awk '/^\| computer \|/ || /^\| `TARGET` \|/ { table = 1 } table && /^$/ { table = 0; print } table' doc/platforms.md)
-diff <(echo "$tables") <(echo "$shown") >&2 ||
-    { echo "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown" >&2; exit 1; }
-
 # doc/building.md's table of CI's jobs says what the scheduler runs.
 tests/lint/jobs_table.sh
 
@@ -52,8 +46,11 @@ for kind in $(./platforms.sh targets) web npm; do
     dist/archive_readme.sh "$kind" "$(dpkg-parsechangelog -S Version)" > "$archives/$kind/README.md"
     cp LICENSE "$archives/$kind/"
 done
-# No placeholder left, and the release's version and addresses throughout.
+# No placeholder left, the release's version and addresses throughout, and
+# the Download and Platforms tables those of platforms.txt; the tools to
+# install those of .ci/run.
 tests/lint/doc_figures.sh text "$archives"/*/README.md
+tests/lint/install_commands.sh "$archives"/*/README.md
 markdown=(README.md doc/*.md)
 npx --no-install markdownlint-cli2 "${markdown[@]}" "$archives"/*/README.md
 node tests/lint/markdown_links.mjs "${markdown[@]}" "$archives"/*/README.md

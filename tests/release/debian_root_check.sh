@@ -9,12 +9,17 @@
 # - npm: in a root with Debian's own nodejs (18) and npm, the npm package
 #   installed globally from its file, offline, gives the worked example's
 #   report, and the suite's runs of the program pass against it; and the
-#   page's unit tests pass under that Node.
+#   page's unit tests pass under that Node;
+# - node-tools: in a root with Debian's own nodejs alone, as CI starts on
+#   a stock Debian 12, `.ci/run install nodejs npm` brings Debian's npm,
+#   then npm ci, offline from this machine's npm cache, installs the tools,
+#   and they run: markdownlint and the links' check of `make lint`,
+#   esbuild making the page, puppeteer-core loading.
 # The apt repository has its own check, tests/release/apt_repository_check.sh.
 # Uses the packages and the npm package in build/, and makes them first if
 # they are missing. Needs root, as chroot and piuparts do.
 # With no part named, it checks every part.
-#   tests/release/debian_root_check.sh [TARGET|npm...]
+#   tests/release/debian_root_check.sh [TARGET|npm|node-tools...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -93,21 +98,58 @@ npm_package_passes() {
 $(log_end "$work/suite.log" 30)"
 }
 
+# Runs COMMAND... in ROOT's copy of the tree, with no environment of ours,
+# and /proc, which npm's scripts need, mounted there for it alone.
+in_root() { # ROOT COMMAND...
+    # shellcheck disable=SC2016 # the inner shell's arguments
+    unshare --mount sh -c 'mount -t proc proc "$1/proc" && exec chroot "$@"' sh "$1" \
+        env -i -C /tmp/tree PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "${@:2}"
+}
+
+node_tools_pass() {
+    local root=$work/tools-root step
+    mkdir "$root"
+    tar -xzf "$(debian_root "$(./platforms.sh native debian)" nodejs)" -C "$root"
+    make build TARGET=wasi >"$work/wasi.log" 2>&1 || fail "make build TARGET=wasi did not succeed"
+    dist/copy_source.sh "$root/tmp/tree"
+    mkdir "$root/tmp/tree/build"
+    cp -r build/release-wasi "$root/tmp/tree/build/"
+    cp -r "${npm_config_cache:-$HOME/.npm}" "$root/tmp/npm-cache"
+    cp /etc/resolv.conf "$root/etc/resolv.conf" # for apt, in the root
+    ! in_root "$root" sh -c 'command -v npm' >/dev/null || fail "the root has an npm before .ci/run installs one"
+    node_version=$(in_root "$root" node --version)
+    while read -r step; do
+        in_root "$root" sh -c "$step" >"$work/step.log" 2>&1 ||
+            fail "under Debian's Node $node_version, $step fails; its log ends:
+$(log_end "$work/step.log")"
+    done <<'STEPS'
+.ci/run install nodejs npm
+npm ci --offline --no-audit --no-fund --cache /tmp/npm-cache
+npx --no-install markdownlint-cli2 README.md doc/*.md
+node tests/lint/markdown_links.mjs README.md doc/*.md
+node web/build_page.mjs build/release-wasi/personal-details.wasm build/release-wasi/personal-details-asyncify.wasm build/page.html
+node -e 'import("puppeteer-core").then(({ default: puppeteer }) => puppeteer.launch)'
+STEPS
+}
+
 mapfile -t rooted < <(for target in $(./platforms.sh targets linux); do
     [ "$(./platforms.sh "$target" root)" != yes ] || echo "$target"
 done)
 parts=("$@")
-((${#parts[@]} > 0)) || parts=("${rooted[@]}" npm)
+((${#parts[@]} > 0)) || parts=("${rooted[@]}" npm node-tools)
 passed=()
 for part in "${parts[@]}"; do
     if [ "$part" = npm ]; then
         npm_package_passes
         passed+=("the npm package and the page's unit tests under Debian's Node $node_version")
+    elif [ "$part" = node-tools ]; then
+        node_tools_pass
+        passed+=("npm and CI's Node tools under Debian's Node $node_version")
     elif printf '%s\n' "${rooted[@]}" | grep -qxF -- "$part"; then
         piuparts_passes "$part"
         passed+=("piuparts for $(./platforms.sh "$part" debian)")
     else
-        fail "no part $part: name ${rooted[*]} or npm"
+        fail "no part $part: name ${rooted[*]}, npm or node-tools"
     fi
 done
 echo "Debian root check passed: $(printf '%s, ' "${passed[@]}" | sed 's/, $//')"

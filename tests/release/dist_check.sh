@@ -21,8 +21,13 @@
 # - web: the page passing the browser test, and its size as the docs give it;
 # - source: the source building and passing its tests with no .git;
 # - reproducible: a second `make dist` from a copy of the tree at another
-#   path, later and under another umask, giving the same bytes.
-# With no part named, it makes the release first and checks every part.
+#   path, later and under another umask, giving the same bytes;
+# - files: nothing more than what every part checks first.
+# With no part named, it checks every part. It never makes, removes or
+# replaces the release it checks: `make dist` comes first. A release, that
+# is HEAD with a release tag or a key given (SIGNING_KEY, in GNUPGHOME's
+# home), passes only with SHA256SUMS.asc, a good signature of SHA256SUMS by
+# that key, or by the key that signed the tag.
 #   tests/release/dist_check.sh [PART...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,10 +42,10 @@ parts=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if ((${#parts[@]} == 0)); then
-    run_logged "$work/dist.log" make build dist
     mapfile -t parts < <(./platforms.sh targets)
     parts+=(npm web source reproducible)
 fi
+[ -f "$dist/SHA256SUMS" ] || fail "no release in $dist: make dist first"
 mapfile -t archives < <(./platforms.sh downloads "$version")
 mapfile -t packages < <(./platforms.sh packages "$version")
 
@@ -56,12 +61,27 @@ for package in "${packages[@]}"; do
 done
 shown=$(tar -xzOf "$dist/${archives[-1]}" package/package.json | node -p 'JSON.parse(require("fs").readFileSync(0)).version')
 [ "$shown" = "$version" ] || fail "the npm package's package.json has the version $shown, not debian/changelog's $version"
+tags=()
 if git rev-parse --git-dir >/dev/null 2>&1; then
-    for tag in $(git tag --points-at HEAD --list 'v[0-9]*'); do
+    mapfile -t tags < <(git tag --points-at HEAD --list 'v[0-9]*')
+    for tag in "${tags[@]}"; do
         [ "$tag" = "v$version" ] || fail "HEAD's release tag $tag is not v$version, debian/changelog's version"
     done
 fi
 
+# The key a release is signed with: SIGNING_KEY, or else the tag's signer.
+signer=${SIGNING_KEY:-}
+if [ -z "$signer" ] && ((${#tags[@]} > 0)); then
+    signer=$(git verify-tag --raw "${tags[0]}" 2>&1 | awk '$2 == "VALIDSIG" { print $NF }') || true
+    [ -n "$signer" ] || fail "HEAD's release tag ${tags[0]} has no good signature"
+fi
+if [ -n "$signer" ]; then
+    [ -f "$dist/SHA256SUMS.asc" ] || fail "the release is not signed: $dist has no SHA256SUMS.asc; make dist SIGNING_KEY=$signer"
+    gpg --batch --quiet --export --output "$work/signer.gpg" -- "$signer" 2>/dev/null || true
+    [ -s "$work/signer.gpg" ] || fail "no public key $signer in the gpg home ${GNUPGHOME:-~/.gnupg}"
+    gpgv --keyring "$work/signer.gpg" "$dist/SHA256SUMS.asc" "$dist/SHA256SUMS" >"$work/gpgv.log" 2>&1 ||
+        fail "SHA256SUMS.asc is no good signature of SHA256SUMS by $signer: $(log_end "$work/gpgv.log" 3)"
+fi
 run_logged "$work/build.log" make build
 report=$(printf %s "$worked_example" | build/release/personal-details)
 
@@ -185,14 +205,16 @@ npm_package() {
     # shellcheck disable=SC2016 # node's script, not the shell's
     tar -xzOf "$package" package/package.json | node -e '
 const json = JSON.parse(require("fs").readFileSync(0, "utf8"));
-const expected = { name: "personal-details", version: process.argv[1], license: "MIT",
-    bin: JSON.stringify({ "personal-details": "personal-details.mjs" }), engines: JSON.stringify({ node: ">=18" }) };
+const [version, source, issues] = process.argv.slice(1);
+const expected = { name: "personal-details", version, license: "MIT",
+    bin: JSON.stringify({ "personal-details": "personal-details.mjs" }), engines: JSON.stringify({ node: ">=18" }),
+    homepage: source, repository: JSON.stringify({ type: "git", url: source }), bugs: JSON.stringify({ url: issues }) };
 for (const [key, value] of Object.entries(expected)) {
     const shown = typeof json[key] === "object" ? JSON.stringify(json[key]) : json[key];
     if (shown !== value) throw new Error(`package.json has ${key} ${shown}, not ${value}`);
 }
 if (json.dependencies !== undefined) throw new Error("package.json has dependencies");
-' "$version" || fail "the npm package's package.json is not as released"
+' "$version" "$(sed -n 's/^source //p' dist/addresses.txt)" "$(sed -n 's/^issues //p' dist/addresses.txt)" || fail "the npm package's package.json is not as released"
     npm install --global --offline --no-audit --no-fund --cache "$work/npm-cache" --prefix "$work/npm" \
         "$package" >"$work/npm.log" 2>&1 || fail "npm install --global fails with the npm package: $(cat "$work/npm.log")"
     [ "$(printf %s "$worked_example" | "$work/npm/bin/personal-details")" = "$report" ] ||
@@ -249,8 +271,9 @@ for part in "${parts[@]}"; do
     web) web_archive ;;
     source) source_archive ;;
     reproducible) reproducible ;;
+    files) ;;
     *)
-        grep -qxF -- "$part" <<<"$linux" || fail "no part $part: name a Linux target, windows, wasi, npm, web, source or reproducible"
+        grep -qxF -- "$part" <<<"$linux" || fail "no part $part: name a Linux target, windows, wasi, npm, web, source, reproducible or files"
         linux_archive "$part"
         ;;
     esac
