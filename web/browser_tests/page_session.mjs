@@ -194,6 +194,13 @@ export async function allowClipboard(page) {
     }
 }
 
+// Firefox lets a script write the clipboard only while it handles a
+// person's input, which a test's script, run a moment later on a busy
+// machine, may no longer be: its launch for tests that put text on the
+// clipboard lets the writes through.
+export const writingClipboard = (options) => ({ ...options,
+    extraPrefsFirefox: { ...options.extraPrefsFirefox, 'dom.events.testing.asyncClipboard': true } });
+
 export async function putOnClipboard(page, text) {
     await allowClipboard(page);
     await page.evaluate((copied) => navigator.clipboard.writeText(copied), text);
