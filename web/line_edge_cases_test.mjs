@@ -109,7 +109,7 @@ const nothingDone = [
     ['Ctrl-U at the start', [Home, KillLine]],
     ['Ctrl-W at the start', [Home, EraseWord]],
 ];
-const historyCases = nothingDone.flatMap(([label, edit]) => [
+const historyCases = [...nothingDone.flatMap(([label, edit]) => [
     { label: `${label}, then Undo takes back what was typed`, steps: ['abc', ...edit, Undo, '#', Enter],
         lines: ['#\n'], shows: 'P:#\n' },
     { label: `${label}, then Undo and Redo put back what was typed`, steps: ['abc', ...edit, Undo, Redo, '#', Enter],
@@ -118,7 +118,13 @@ const historyCases = nothingDone.flatMap(([label, edit]) => [
         lines: ['abc#\n'], shows: 'P:abc#\n' },
     { label: `${label} after an erase, then Undo takes back the erase`,
         steps: ['abc', Backspace, ...edit, Undo, End, '#', Enter], lines: ['abc#\n'], shows: 'P:abc#\n' },
-]);
+]),
+    // a deletion through the field, as a phone's keyboard makes one, is one step
+    { label: 'a deletion through the field, then Undo puts it back', steps: ['abc', { field: 'ac', caret: 1 }, Undo, End, '#', Enter],
+        lines: ['abc#\n'], shows: 'P:abc#\n' },
+    { label: 'a deletion through the field, then Undo and Redo', steps: ['abc', { field: 'ac', caret: 1 }, Undo, Redo, '#', Enter],
+        lines: ['a#c\n'], shows: 'P:a#c\n' },
+];
 
 // Undo, Redo and erases where the line wraps, after a new width: what is
 // drawn again starts at the edit, on the row the edit is on.
