@@ -210,6 +210,8 @@ function lastRowsOf({ all, cursor }, count) {
 const cursorCases = [
     [171, 2150, 102, 'a'], [171, 2150, 1, 'a'], [171, 2150, 1126, 'a'], [170, 3100, 1052, 'a'], [80, 4200, 2100, 'a'],
     [171, 1100, 76, 'a'], [170, 2150, 102, grin], [80, 3100, 1000, grin], [64, 2100, 51, grin],
+    // on a character that starts a row, right after a row filled to its end
+    [171, 2150, 100, 'a'], [80, 4200, 2122, 'a'], [170, 2150, 26, grin], [10, 120, 32, 'a'],
 ];
 
 describe('the line\'s edge cases', () => {
