@@ -1,6 +1,7 @@
 // An input method's composition, as Chromium's DevTools protocol sends
 // it: nothing of it reaches the line until it is committed, then it goes
-// in as one edit, which one Undo takes back.
+// in as one edit, which one Undo takes back; a key pressed within it (a
+// Backspace into the composed text) is the input method's, not the line's.
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/composition_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
@@ -27,6 +28,14 @@ const cases = [
             await withKey(page, 'Control', 'KeyZ');
             await withKey(page, 'Control', 'KeyZ');
             await typeKeys(page, 'Bo');
+        } },
+    { label: 'a key pressed within a composition is the input method\'s', name: 'Ann',
+        act: async (page) => {
+            await typeKeys(page, 'Ann');
+            await send(page, [composed('xy'),
+                ['Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 }],
+                ['Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 }],
+                composed('x'), composed('')]);
         } },
 ];
 
