@@ -5,18 +5,8 @@
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/interrupt_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { answerFrom, browser, ended, focused, inEachBrowser, nativeScreen, pagePath, screenOf, waitForScreen, withKey,
-    workedExample } from './page_session.mjs';
-
-// Each start of the program waits until the test lets it load.
-function holdEachStart() {
-    const instantiate = WebAssembly.instantiate.bind(WebAssembly);
-    window.startsHeld = [];
-    WebAssembly.instantiate = async (...args) => {
-        await new Promise((resolve) => window.startsHeld.push(resolve));
-        return instantiate(...args);
-    };
-}
+import { answerFrom, browser, ended, focused, holdEachStart, inEachBrowser, nativeScreen, pagePath, screenOf, waitForScreen,
+    withKey, workedExample } from './page_session.mjs';
 
 // Waits for the program's start to be held, then Ctrl-C in the terminal,
 // then lets the program load.

@@ -152,6 +152,20 @@ export const workedExample = [['Input No. :', '7\r'], ['Input Your Name :', 'Ann
     ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']];
 export const withName = (name) => workedExample.map(([prompt, keys], i) => [prompt, i === 1 ? `${name}\r` : keys]);
 
+// Each start of the program waits until the test lets it load, as on a
+// slow phone: for page.evaluateOnNewDocument. window.startsHeld holds
+// what lets each start go on, or, given an error, fail with it.
+export function holdEachStart() {
+    const instantiate = WebAssembly.instantiate.bind(WebAssembly);
+    window.startsHeld = [];
+    WebAssembly.instantiate = async (...args) => {
+        const failure = await new Promise((resolve) => window.startsHeld.push(resolve));
+        if (failure)
+            throw failure;
+        return instantiate(...args);
+    };
+}
+
 export async function openPage(browser, mechanism, viewport) {
     const page = await browser.newPage();
     if (viewport)
