@@ -119,6 +119,9 @@ const historyCases = [...nothingDone.flatMap(([label, edit]) => [
     { label: `${label} after an erase, then Undo takes back the erase`,
         steps: ['abc', Backspace, ...edit, Undo, End, '#', Enter], lines: ['abc#\n'], shows: 'P:abc#\n' },
 ]),
+    // Ctrl-D sends the line: what it sent is no longer the line's to undo
+    { label: 'Ctrl-D, then Undo and Redo reach nothing of what it sent', steps: ['Ann', key('EndOfInput'), Undo, Redo, '#', Enter],
+        lines: ['Ann', '#\n'], shows: 'P:Ann#\n' },
     // a deletion through the field, as a phone's keyboard makes one, is one step
     { label: 'a deletion through the field, then Undo puts it back', steps: ['abc', { field: 'ac', caret: 1 }, Undo, End, '#', Enter],
         lines: ['abc#\n'], shows: 'P:abc#\n' },
@@ -152,6 +155,8 @@ const outputCases = [
         lines: ['abc#\n'], shows: 'P:ab\nQ:abc#\n' },
     { label: 'output while a line is typed, the cursor inside, then Undo', steps: ['ab', L, 'x', { output: '\nQ:' }, Undo, '#', Enter],
         lines: ['a#b\n'], shows: 'P:axb\nQ:a#b\n' },
+    { label: 'output while a line is typed, then typing and Undo', steps: ['ab', { output: '\nQ:' }, ' c', Backspace, Undo, '#', Enter],
+        lines: ['ab c#\n'], shows: 'P:ab\nQ:ab c#\n' },
     { label: 'output on an empty line, then Undo of nothing', steps: [{ output: '\nQ:' }, Undo, 'x', Enter],
         lines: ['x\n'], shows: 'P:\nQ:x\n' },
 ];
