@@ -2,7 +2,8 @@
 // widths, the page opened at each, the font shrinks (to 10 px at the
 // least) as far as the report's widest line (48 columns) needs, so that
 // from the narrowest width where it can fit at all it never wraps; below
-// that the font is 11 px. The first width where it fits is one of 10 px.
+// that the font is 11 px. The first width where it fits is one of 10 px,
+// and of 48 columns exactly.
 //   [PAGE=/path/to/personal-details.html] node --test web/browser_tests/font_fit_test.mjs
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
@@ -25,7 +26,10 @@ inEachBrowser(', the font on narrow screens', () => {
         }
         const first = fits.findIndex(({ columns }) => columns >= reportWidth);
         assert.ok(first > 0, `the sweep starts where the report fits, or it never does: ${JSON.stringify(fits)}`);
-        assert.equal(fits[first].font, 10, `the first width where the report fits: ${JSON.stringify(fits[first])}`);
+        // a step of 4 px adds a column at most at 10 px, so where the
+        // report first fits it fits exactly: more, and it would have before
+        assert.deepEqual(fits[first], { width: fits[first].width, columns: reportWidth, font: 10 },
+            'the first width where the report fits');
         assert.deepEqual(fits.slice(first).filter(({ columns }) => columns < reportWidth), [], 'wrapped where it fits');
         assert.deepEqual(fits.slice(0, first).filter(({ font }) => font !== 11), [], 'where it cannot fit');
         await page.close();
