@@ -51,7 +51,8 @@ export function create(columns, keptRows = Infinity) {
     }
 
     // Leaves the line on the screen as it is and starts a new one, after
-    // `lead`, by default what the row now holds.
+    // `lead`, by default what the row now holds. The history is the
+    // caller's to forget.
     function finish(lead = null) {
         let echo = '';
         if (state.cursor < state.chars.length) {
@@ -61,7 +62,6 @@ export function create(columns, keptRows = Infinity) {
         const text = state.chars.join('');
         state.lead = lead ?? state.lead + shownText(text);
         forget();
-        history.forget();
         state.chars = [];
         state.cursor = 0;
         return { echo, text };
@@ -69,6 +69,7 @@ export function create(columns, keptRows = Infinity) {
 
     function newLine() {
         const { echo, text } = finish('');
+        history.forget();
         state.at = { row: 0, column: 0 };
         return { echo: `${echo}\r\n`, line: `${text}\n` };
     }
@@ -173,11 +174,13 @@ export function create(columns, keptRows = Infinity) {
         },
         EndOfInput(effects) {
             const { echo, text } = finish();
+            history.forget();
             effects.echo += echo;
             effects.lines.push(text);
         },
         Interrupt(effects) {
             effects.echo += finish().echo + '^C';
+            history.forget();
             effects.interrupt = true;
         },
         Backspace: (effects) => { effects.echo += remove(state.cursor - 1, state.cursor); },
@@ -267,7 +270,9 @@ export function create(columns, keptRows = Infinity) {
             forget();
             state.at = advance(lastBreak < 0 ? state.at : { row: 0, column: 0 }, tail, state.columns);
             if (typed.length > 0) {
+                replaying = true; // the same line, drawn again: its history goes on
                 echo += insert(typed.join(''));
+                replaying = false;
                 echo += moveTo(cursor);
             }
             return echo;

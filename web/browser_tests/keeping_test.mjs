@@ -129,6 +129,34 @@ inEachBrowser('', (name) => {
         }
     });
 
+    // Where the browser refuses the clipboard's interface (as over plain
+    // http), the page copies by a selection of its own, which it takes
+    // away, and gives the focus back to Copy; where that fails too, it
+    // says so.
+    const refusals = [
+        ['the clipboard refused', false, 'The report is copied.', report],
+        ['the clipboard refused, and the copy of a selection', true, 'The report could not be copied.', 'something else'],
+    ];
+    for (const [label, selectionRefused, said, copied] of refusals) {
+        it(`Copy the report, ${label}`, async () => {
+            const page = await ranWorkedExample();
+            await page.evaluate(() => navigator.clipboard.writeText('something else'));
+            const fields = await page.$$eval('textarea', (found) => found.length);
+            await page.evaluate((refusing) => {
+                navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+                if (refusing)
+                    document.execCommand = () => false;
+            }, selectionRefused);
+            await page.click('#copy');
+            await page.waitForFunction(() => document.getElementById('kept').textContent !== '');
+            assert.equal(await kept(page), said);
+            assert.equal(await clipboard(page), copied);
+            assert.equal(await page.$$eval('textarea', (found) => found.length), fields, 'a field left behind');
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'copy');
+            await page.close();
+        });
+    }
+
     it('Save the report: a text file of the report exactly, said when done; Run again takes both away', async () => {
         const page = await ranWorkedExample();
         const saved = join(downloads, reportFile);

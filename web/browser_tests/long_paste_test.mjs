@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { it } from 'node:test';
 import { allowClipboard, atPrompt, browser, ended, inEachBrowser, nativeProgram, openPage, putOnClipboard, screenOf,
-    trimmed, withKey } from './page_session.mjs';
+    trimmed, withKey, writingClipboard } from './page_session.mjs';
 
 const { Terminal } = createRequire(import.meta.url)('@xterm/headless');
 
@@ -58,4 +58,4 @@ inEachBrowser(', long pastes', () => {
             await page.close();
         });
     }
-});
+}, writingClipboard);

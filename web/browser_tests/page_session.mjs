@@ -153,6 +153,20 @@ export const workedExample = [['Input No. :', '7\r'], ['Input Your Name :', 'Ann
     ['Input Your High :', '170\r'], ['Input Your Weight :', '60\r']];
 export const withName = (name) => workedExample.map(([prompt, keys], i) => [prompt, i === 1 ? `${name}\r` : keys]);
 
+// Each start of the program waits until the test lets it load, as on a
+// slow phone: for page.evaluateOnNewDocument. window.startsHeld holds
+// what lets each start go on, or, given an error, fail with it.
+export function holdEachStart() {
+    const instantiate = WebAssembly.instantiate.bind(WebAssembly);
+    window.startsHeld = [];
+    WebAssembly.instantiate = async (...args) => {
+        const failure = await new Promise((resolve) => window.startsHeld.push(resolve));
+        if (failure)
+            throw failure;
+        return instantiate(...args);
+    };
+}
+
 export async function openPage(browser, mechanism, viewport) {
     const page = await browser.newPage();
     if (viewport)
@@ -194,6 +208,13 @@ export async function allowClipboard(page) {
             ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     }
 }
+
+// Firefox lets a script write the clipboard only while it handles a
+// person's input, which a test's script, run a moment later on a busy
+// machine, may no longer be: its launch for tests that put text on the
+// clipboard lets the writes through.
+export const writingClipboard = (options) => ({ ...options,
+    extraPrefsFirefox: { ...options.extraPrefsFirefox, 'dom.events.testing.asyncClipboard': true } });
 
 export async function putOnClipboard(page, text) {
     await allowClipboard(page);

@@ -25,7 +25,8 @@
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { answerFrom, atPrompt, browser, composed, ended, focused, inEachBrowser, inserted, nativeScreen, openPage,
-    press, putOnClipboard, screenOf, typeKeys, waitForScreen, withKey, withName, workedExample } from './page_session.mjs';
+    press, putOnClipboard, screenOf, typeKeys, waitForScreen, withKey, withName, workedExample, writingClipboard }
+    from './page_session.mjs';
 
 // Each way of typing a name, and what it should put in the report.
 const waysOfTyping = [
@@ -270,4 +271,4 @@ inEachBrowser(', ways of typing', (name) => {
             await page.close();
         });
     }
-});
+}, writingClipboard);
