@@ -2,28 +2,28 @@
 # Measures the .wasm under Node beside the native program, after run.sh has
 # made the inputs in the native program's bench folder: start-up as a ratio
 # to Node running an empty WASI module, the large inputs as a ratio to the
-# native program; and the page: its size, plain and gzipped, and the time
-# from its load to the first prompt in Chromium, their loads taking turns
-# with those of EARLIER_PAGE (the page as an earlier commit made it,
-# bench/page_at.sh), a paste of 5 and 50 MB as one answer in Chromium
-# and Firefox (bench/paste.mjs), and what 600 runs in one page leave on its
-# heap, beside the earlier page's, their runs taking turns
-# (bench/many_runs.mjs).
-#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
+# native program; and the page's size, plain and gzipped, beside
+# EARLIER_PAGE's (the page as an earlier commit made it, bench/page_at.sh)
+# where it is given. Its targets: the start-up at most 1.15 times Node's
+# own, and the page within its budget of bytes, plain and gzipped, which a
+# change that makes it bigger raises on purpose or not at all.
+#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE [EARLIER_PAGE]
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/../fail_need_worked_example.sh"
+source "$here/target_lines.sh"
 fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
 native=$(realpath "$2")
 page=$(realpath "$3")
-earlier_page=$(realpath -m "$4")
 # Without the earlier commit (a shallow clone, the source archive) there is
 # no earlier page: the page is measured alone.
-pages=("$page")
-if [ -e "$earlier_page" ]; then pages+=("$earlier_page"); fi
+earlier_page=
+[ -z "${4:-}" ] || earlier_page=$(realpath "$4")
+page_budget=480000
+gzipped_page_budget=139000
 cd "$(dirname "$native")/bench"
 
 # A WASI module that does nothing: what Node costs to start one.
@@ -45,24 +45,14 @@ ms() { awk -v s="$1" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
 
 rows=()
 mapfile -t times < <(median_seconds 30 "$launcher empty.wasm < empty.txt" "$launcher $wasm < scripted.txt")
-rows+=("| start-up, scripted input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | Node running an empty WASI module |")
+start_up=$(ratio "${times[1]}" "${times[0]}")
+rows+=("| start-up, scripted input | $start_up ($(ms "${times[1]}") / $(ms "${times[0]}")) | Node running an empty WASI module |")
 for input in blank-lines long-name long-number; do
     cmp -s <("$launcher" "$wasm" < $input.txt) <("$native" < $input.small) ||
         fail "the output of the .wasm for $input.txt differs from the output for $input.small"
     mapfile -t times < <(median_seconds 5 "$native < $input.txt" "$launcher $wasm < $input.txt")
     rows+=("| $input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | the native program |")
 done
-
-# The page: the median, over seven loads, of the time from the start of the
-# load to the first prompt on the screen, beside the earlier page's.
-mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "${pages[@]}")
-[[ ${#first_prompt[@]} -eq ${#pages[@]} ]] || fail "the pages' first prompts were not timed"
-# And a long paste as one answer, in both browsers.
-mapfile -t paste < <(node "$here/paste.mjs" "$page")
-[[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
-# And the heap after many runs.
-mapfile -t heap < <(node "$here/many_runs.mjs" "${pages[@]}")
-[[ ${#heap[@]} -eq ${#pages[@]} ]] || fail "the pages' heaps after many runs were not measured"
 
 echo "The .wasm under Node (src/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
@@ -72,14 +62,10 @@ printf '%s\n' "${rows[@]}"
 echo
 sizes() { echo "$(stat -c %s "$1") bytes, $(gzip -9 -c "$1" | wc -c) gzipped"; }
 beside=
-[ ${#pages[@]} = 1 ] ||
-    beside=", beside ${first_prompt[1]} ms for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns"
-echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: ${first_prompt[0]} ms$beside."
+[ -z "$earlier_page" ] || beside=", beside ${earlier_page##*/}'s $(sizes "$earlier_page")"
+echo "The page: $(sizes "$page")$beside."
 echo
-echo "A paste as one answer on the page:"
-echo
-printf -- '- %s\n' "${paste[@]}"
-echo
-beside=
-[ ${#pages[@]} = 1 ] || beside=", beside ${heap[1]} for ${earlier_page##*/}"
-echo "The heap in Chromium after many runs in one page: ${heap[0]}$beside."
+at_most "start-up of the .wasm under Node, against Node running an empty module" "$start_up" 1.15
+at_most "the page's size" "$(stat -c %s "$page")" "$page_budget" " bytes"
+at_most "the page's size gzipped" "$(gzip -9 -c "$page" | wc -c)" "$gzipped_page_budget" " bytes"
+exit_with_targets
