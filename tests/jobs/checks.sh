@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The checks, as jobs side by side (tests/jobs/jobs.sh), in one of two sets:
 # - quick, for `make check`: the native suite, the WASI suite, the
-#   end-to-end runs against the release program, the page's Node tests,
+#   end-to-end runs against the release program, the README's sessions and
+#   the man page's example against it, the page's Node tests,
 #   the jobs' own test and lint;
 # - ci, for .ci/run: every check. Each platform's suite; the end-to-end
-#   runs against the release program; sanitize, fuzz and lint; the archives made once, then each checked as shipped, its
-#   platform's runs of the program against it; the packages, each built and
+#   runs against the release program, and the docs' sessions; sanitize,
+#   fuzz and lint; the archives made once, then each checked as shipped,
+#   its platform's runs of the program against it; the packages, each built and
 #   checked on its own; the clean Debian roots, with the apt repository;
 #   the benchmark last, alone.
 # PHASE=SECONDS, for a phase that ran before (the installs), goes into the
@@ -25,11 +27,15 @@ done
 # release checks take as their oracle: a write past an array can kill it
 # and leave the dev build unharmed.
 release_runs="make test TESTED_PROGRAM=build/release/personal-details"
+# The README's sessions and the man page's example, as the release program
+# runs them.
+doc_sessions="tests/program/doc_sessions.sh build/release/personal-details"
 
 if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
     job test-release 2 "" "make build && $release_runs"
+    job doc-sessions 1 "test-release" "$doc_sessions"
     job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job lint 4 "test-native" "make lint"
@@ -63,6 +69,7 @@ for target in $linux; do
     [ "$(./platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/release/package_check.sh $target"
 done
 job test-release 2 "build test-native" "$release_runs"
+job doc-sessions 1 build "$doc_sessions"
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "make test-web-units"
