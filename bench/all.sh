@@ -25,7 +25,8 @@ earlier_page=$(realpath -m "$4")
 cd "$top"
 
 release=build/release/personal-details
-pages=(build/web/personal-details.html)
+# The pages by their full paths, which the browsers open as file:// URLs.
+pages=("$top/build/web/personal-details.html")
 [ ! -e "$earlier_page" ] || pages+=("$earlier_page")
 
 # The parts, each a title and a command, in the order they run.
@@ -33,11 +34,11 @@ parts=(
     "Start-up and large inputs, beside the C program"
     "bench/run.sh $release $size build/standalone/personal-details"
     "The .wasm under Node, and the page's size"
-    "bench/wasm.sh build/release-wasi/personal-details.wasm $release build/web/personal-details.html ${pages[1]:-}"
+    "bench/wasm.sh build/release-wasi/personal-details.wasm $release ${pages[*]}"
     "The page's first prompt"
     "node bench/first_prompt.mjs ${pages[*]}"
     "A paste as one answer on the page"
-    "node bench/paste.mjs $top/build/web/personal-details.html"
+    "node bench/paste.mjs ${pages[0]}"
     "The page's heap after $runs runs"
     "env RUNS=$runs node bench/many_runs.mjs ${pages[*]}"
     "Keys on a long line still being typed"
@@ -68,7 +69,7 @@ for ((i = 0; i < ${#parts[@]}; i += 2)); do
         echo
         echo "## $title"
         echo
-        echo "\`$command\`"
+        echo "\`${command//$top\//}\`"
         echo
         # Target lines as a list, so that each stays a line of its own.
         sed -E 's/^(met|missed): /- \1: /' "$work/part"

@@ -10,6 +10,9 @@
 # each ratio within the round; the table shows the median of the rounds'
 # ratios, and the targets below it, each a line, met or missed by the
 # highest of the inputs' ratios; a missed one fails the run at its end.
+# ROUNDS is 11 by default for inputs of a GiB or more, and 41 for smaller
+# ones, whose commands take a few milliseconds, where a moment of other
+# work moves one round's ratio by a tenth.
 #   bench/floors.sh PROGRAM SSE2_PROGRAM WASM [ROUNDS]
 set -euo pipefail
 
@@ -21,8 +24,9 @@ launcher=$here/../src/wasi-run.mjs
 program=$(realpath "$1")
 sse2=$(realpath "$2")
 wasm=$(realpath "$3")
-rounds=${4:-11}
 cd "$(dirname "$program")/bench"
+[ -f long-name.txt ] || fail "long-name.txt is missing: run bench/run.sh first"
+rounds=${4:-$(($(stat -c %s long-name.txt) >= 1 << 30 ? 11 : 41))}
 
 clang --target=wasm32-wasi -O2 -o read-only.wasm "$here/read_only.c" ||
     fail "the WASI module that only reads does not build"

@@ -2,7 +2,7 @@
 # Measures the .wasm under Node beside the native program, after run.sh has
 # made the inputs in the native program's bench folder: start-up as a ratio
 # to Node running an empty WASI module, the large inputs as a ratio to the
-# native program; and the page's size, plain and gzipped, beside
+# native program (hyperfine's medians); and the page's size, plain and gzipped, beside
 # EARLIER_PAGE's (the page as an earlier commit made it, bench/page_at.sh)
 # where it is given. Its targets: the start-up at most 1.15 times Node's
 # own, and the page within its budget of bytes, plain and gzipped, which a
@@ -43,10 +43,33 @@ median_seconds() { # RUNS COMMAND...
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
 
-rows=()
-mapfile -t times < <(median_seconds 30 "$launcher empty.wasm < empty.txt" "$launcher $wasm < scripted.txt")
-start_up=$(ratio "${times[1]}" "${times[0]}")
-rows+=("| start-up, scripted input | $start_up ($(ms "${times[1]}") / $(ms "${times[0]}")) | Node running an empty WASI module |")
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+seconds_of() { # COMMAND: its wall time, once
+    local start=$EPOCHREALTIME
+    eval "$1" > /dev/null || fail "$1 failed"
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
+}
+
+# Start-up: 31 rounds, each running both once in a shuffled order, after
+# three of each to warm the caches; the median of the rounds' ratios, so
+# that other work on the machine weighs on both sides of each.
+start_up_commands=("$launcher empty.wasm < empty.txt" "$launcher $wasm < scripted.txt")
+for _ in 1 2 3; do
+    for command in "${start_up_commands[@]}"; do seconds_of "$command" > /dev/null; done
+done
+start_up_ratios=() empty_times=() wasm_times=()
+for ((round = 0; round < 31; round++)); do
+    declare -A took=()
+    for i in $(shuf -e 0 1); do took[$i]=$(seconds_of "${start_up_commands[i]}"); done
+    start_up_ratios+=("$(ratio "${took[1]}" "${took[0]}")")
+    empty_times+=("${took[0]}")
+    wasm_times+=("${took[1]}")
+    unset took
+done
+start_up=$(printf '%s\n' "${start_up_ratios[@]}" | median)
+wasm_start=$(printf '%s\n' "${wasm_times[@]}" | median)
+empty_start=$(printf '%s\n' "${empty_times[@]}" | median)
+rows=("| start-up, scripted input | $(printf %.2f "$start_up") ($(ms "$wasm_start") / $(ms "$empty_start")) | Node running an empty WASI module (the medians of 31 rounds taking turns) |")
 for input in blank-lines long-name long-number; do
     cmp -s <("$launcher" "$wasm" < $input.txt) <("$native" < $input.small) ||
         fail "the output of the .wasm for $input.txt differs from the output for $input.small"
@@ -65,7 +88,7 @@ beside=
 [ -z "$earlier_page" ] || beside=", beside ${earlier_page##*/}'s $(sizes "$earlier_page")"
 echo "The page: $(sizes "$page")$beside."
 echo
-at_most "start-up of the .wasm under Node, against Node running an empty module" "$start_up" 1.15
+at_most "start-up of the .wasm under Node, against Node running an empty module" "$(printf %.2f "$start_up")" 1.15
 at_most "the page's size" "$(stat -c %s "$page")" "$page_budget" " bytes"
 at_most "the page's size gzipped" "$(gzip -9 -c "$page" | wc -c)" "$gzipped_page_budget" " bytes"
 exit_with_targets
