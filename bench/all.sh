@@ -47,39 +47,64 @@ parts=(
     "bench/floors.sh $release build/release-sse2/personal-details build/release-wasi/personal-details.wasm"
 )
 
+# Output as Markdown: tables as they are, target lines as a list, every
+# other line a paragraph; each wrapped at 80 columns but the tables.
+as_markdown() {
+    awk '
+        function wrap(text, indent,    words, n, i, line) {
+            n = split(text, words, " ")
+            line = words[1]
+            for (i = 2; i <= n; i++) {
+                if (length(line) + 1 + length(words[i]) > 80) {
+                    print line
+                    line = indent words[i]
+                } else
+                    line = line " " words[i]
+            }
+            print line
+        }
+        /^$/ { if (kind != "") print ""; kind = ""; next }
+        /^\|/ { if (kind != "" && kind != "table") print ""; print; kind = "table"; next }
+        /^(met|missed): / { if (kind != "" && kind != "list") print ""; wrap("- " $0, "  "); kind = "list"; next }
+        { if (kind != "") print ""; wrap($0, ""); kind = "text" }
+    '
+}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=()
 {
     echo "# Benchmarks"
     echo
-    echo "Written by \`make bench\` (\`bench/all.sh\`): large inputs of $(numfmt --to=iec "$(numfmt --from=iec "$size")") bytes, the heap after $runs runs;"
-    echo "$(date -u +%Y-%m-%d), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown),"
-    echo "$(nproc) cores of $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), a load of $(cut -d ' ' -f 1 /proc/loadavg) at the start."
-    echo "Below 1 is better in every ratio. Each target is a line: met or missed, the figure, the bound."
-} > "$work/record"
+    echo "Written by \`make bench\` (\`bench/all.sh\`) on $(date -u +%Y-%m-%d), at commit" \
+        "$(git rev-parse --short HEAD 2>/dev/null || echo unknown): large inputs of" \
+        "$(numfmt --to=iec "$(numfmt --from=iec "$size")") bytes, the page's heap after $runs runs;" \
+        "$(nproc) cores of $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+        "a load of $(cut -d ' ' -f 1 /proc/loadavg) at the start. Below 1 is better in every ratio." \
+        "Each target is a line: met or missed, the figure, the bound."
+} | as_markdown > "$work/record"
 for ((i = 0; i < ${#parts[@]}; i += 2)); do
     title=${parts[i]}
     command=${parts[i + 1]}
     echo "bench: $title: $command" >&2
     status=0
     $command | tee "$work/part" || status=$?
+    cat "$work/part" >> "$work/parts"
     [ "$status" = 0 ] || failed+=("$title (status $status)")
     {
         echo
         echo "## $title"
         echo
-        echo "\`${command//$top\//}\`"
-        echo
-        # Target lines as a list, so that each stays a line of its own.
-        sed -E 's/^(met|missed): /- \1: /' "$work/part"
+        fence='```'
+        printf '%s\n%s\n%s\n\n' "${fence}sh" "${command//$top\//}" "$fence"
+        as_markdown < "$work/part"
     } >> "$work/record"
 done
 mkdir -p "$(dirname "$record")"
 cp "$work/record" "$record"
 echo "bench: the record is in $1" >&2
 
-missed=$(grep -h '^- missed: ' "$record" | cut -c 3- || true)
+missed=$(grep -h '^missed: ' "$work"/parts || true)
 if [ -n "$missed" ] || [ ${#failed[@]} != 0 ]; then
     [ -z "$missed" ] || printf 'bench: %s\n' "$missed" >&2
     [ ${#failed[@]} = 0 ] || printf 'bench: failed: %s\n' "${failed[@]}" >&2
