@@ -12,7 +12,7 @@ top=$(realpath "$(dirname "$0")/../..")
 source "$top/fail_need_worked_example.sh"
 fail_prefix="doc sessions"
 need tmux:tmux
-[ $# = 1 ] && [ -x "$1" ] || fail "usage: tests/program/doc_sessions.sh PROGRAM"
+if [ $# != 1 ] || [ ! -x "$1" ]; then fail "usage: tests/program/doc_sessions.sh PROGRAM"; fi
 program=$(realpath "$1")
 
 work=$(mktemp -d)
@@ -47,8 +47,8 @@ man_blocks() {
     ' "$top/doc/personal-details.1.in"
     local block
     for block in "$work"/man-*; do
-        ! sed 's/\\[-e&]//g' "$block" | grep -q '\\' ||
-            fail "the man page's example has an escape this check does not know: $(grep '\\' "$block")"
+        ! sed 's/[\][-e&]//g' "$block" | grep -q '[\]' ||
+            fail "the man page's example has an escape this check does not know: $(grep '[\]' "$block")"
         sed -i -e 's/\\-/-/g' -e 's/\\&//g' -e 's/\\e/\\/g' "$block"
     done
 }
