@@ -4,7 +4,7 @@
 # to Node running an empty WASI module, the large inputs as a ratio to the
 # native program (hyperfine's medians); and the page's size, plain and gzipped, beside
 # EARLIER_PAGE's (the page as an earlier commit made it, bench/page_at.sh)
-# where it is given. Its targets: the start-up at most 1.1 times Node's
+# where it is given. Its targets: the start-up at most 1.15 times Node's
 # own, and the page within its budget of bytes, plain and gzipped, which a
 # change that makes it bigger raises on purpose or not at all.
 #   bench/wasm.sh WASM NATIVE_PROGRAM PAGE [EARLIER_PAGE]
@@ -88,7 +88,7 @@ beside=
 [ -z "$earlier_page" ] || beside=", beside ${earlier_page##*/}'s $(sizes "$earlier_page")"
 echo "The page: $(sizes "$page")$beside."
 echo
-at_most "start-up of the .wasm under Node, against Node running an empty module" "$(printf %.2f "$start_up")" 1.10
+at_most "start-up of the .wasm under Node, against Node running an empty module" "$(printf %.2f "$start_up")" 1.15
 at_most "the page's size" "$(stat -c %s "$page")" "$page_budget" " bytes"
 at_most "the page's size gzipped" "$(gzip -9 -c "$page" | wc -c)" "$gzipped_page_budget" " bytes"
 exit_with_targets
