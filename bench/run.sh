@@ -80,7 +80,10 @@ median_seconds() { # RUNS COMMAND...: the median wall time of each command, one 
     echo "$medians"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# hyperfine takes its measure of the shell's own start off each run: on a
+# busy machine that can leave a run of the small input nothing, and its
+# ratio is then not known.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else printf "unknown" }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f MiB", k / 1024 }'; }
 
 # Each program's command on an input, after those given.
