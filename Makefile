@@ -201,16 +201,14 @@ BENCH_RUNS ?= 600
 page_before_bundling := fe8f181
 
 # The release build and, beside it, the archives' statically linked one;
-# then the .wasm under Node, and the page, beside the page as it was made
-# before esbuild bundled its script; then long answers against their
-# floors, with a build that scans with SSE2 alone beside the release.
+# the .wasm under Node; the page, beside the page as it was made before
+# esbuild bundled its script; a long line's keys; then long answers
+# against their floors, with a build that scans with SSE2 alone beside the
+# release. Every part runs, and the run fails at the end if a target is
+# missed; the figures go into doc/benchmarks.md, which the docs link to.
 bench: build standalone web
-	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
 	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
 		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
-	RUNS=$(BENCH_RUNS) bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
-		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
-	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \
-		build/release-wasi/personal-details.wasm
+	bench/all.sh doc/benchmarks.md $(BENCH_SIZE) $(BENCH_RUNS) build/bench/page-$(page_before_bundling).html

@@ -8,19 +8,25 @@
 # Node against the native program and against a WASI module that only
 # reads. Each round runs every command once, in a shuffled order, and takes
 # each ratio within the round; the table shows the median of the rounds'
-# ratios, and the targets below it whether each is met.
+# ratios, and the targets below it, each a line, met or missed by the
+# highest of the inputs' ratios; a missed one fails the run at its end.
+# ROUNDS is 11 by default for inputs of a GiB or more, and 41 for smaller
+# ones, whose commands take a few milliseconds, where a moment of other
+# work moves one round's ratio by a tenth.
 #   bench/floors.sh PROGRAM SSE2_PROGRAM WASM [ROUNDS]
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/../script_helpers.sh"
+source "$here/target_lines.sh"
 fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 program=$(realpath "$1")
 sse2=$(realpath "$2")
 wasm=$(realpath "$3")
-rounds=${4:-11}
 cd "$(dirname "$program")/bench"
+[ -f long-name.txt ] || fail "long-name.txt is missing: run bench/run.sh first"
+rounds=${4:-$(($(stat -c %s long-name.txt) >= 1 << 30 ? 11 : 41))}
 
 clang --target=wasm32-wasi -O2 -o read-only.wasm "$here/read_only.c" ||
     fail "the WASI module that only reads does not build"
@@ -104,10 +110,7 @@ printf '%s\n' "${rows[@]}"
 
 # The targets, each against the floor that holds for it, on every input.
 echo
-for target in "file 1.25 \`< file\` at most 1.25 times dd" \
-    "pipe-reader 1.10 a pipe at most 1.1 times the reader that only reads" \
-    "reading 1.30 WASI at most 1.3 times the module that only reads"; do
-    read -r column most said <<<"$target"
-    met=$(awk -v a="${worst[$column]}" -v b="$most" 'BEGIN { print (a <= b ? "met" : "not met") }')
-    echo "- $said: $met (at most ${worst[$column]})"
-done
+at_most "\`< file\` against dd bs=128K" "${worst[file]}" 1.25
+at_most "a pipe against a reader that only reads" "${worst[pipe-reader]}" 1.10
+at_most "WASI under Node against a WASI module that only reads" "${worst[reading]}" 1.30
+exit_with_targets

@@ -3,10 +3,26 @@
 // prompt, and how much of it the browser's own read of the clipboard took,
 // for 5 and 50 MB with its line break, and for 5 MB without one, Enter
 // pressed once it is on the screen; a line for each, in milliseconds.
+// Its target is what a person is promised: no paste leaves the page a
+// second without a frame; a line each, met or missed, and a missed one
+// fails the run at its end. (On a machine that other work keeps busy the
+// longest wait for a frame of 5 MB, then Enter, went from 150 to 320 ms:
+// a bound any tighter would be the machine's, not the page's.)
 //   node bench/paste.mjs PAGE
 import puppeteer from 'puppeteer-core';
 import { chromium, firefox } from '../web/browsers.mjs';
 
+let missed = 0;
+
+/** Prints the target that FIGURE is at most BOUND, in milliseconds. */
+function atMost(what, figure, bound) {
+    const verdict = figure <= bound ? 'met' : 'missed';
+    if (verdict === 'missed')
+        ++missed;
+    console.log(`${verdict}: ${what}: ${figure} ms (target: at most ${bound} ms)`);
+}
+
+const targets = [];
 for (const { name, options } of [chromium, firefox]) {
     const browser = await puppeteer.launch(options);
     try {
@@ -60,9 +76,16 @@ for (const { name, options } of [chromium, firefox]) {
             const how = enter ? ' without a line break, then Enter' : '';
             console.log(`${name}, ${megabytes} MB${how}: ${Math.round(gap)} ms at most without a frame, `
                 + `the next prompt after ${Math.round(prompt)} ms, the clipboard's read ${Math.round(read)} ms`);
+            targets.push([`${name}, ${megabytes} MB${how}, longest without a frame`, Math.round(gap), 1000]);
             await page.close();
         }
     } finally {
         await browser.close();
     }
+}
+for (const target of targets)
+    atMost(...target);
+if (missed > 0) {
+    console.error(`bench: ${missed} target(s) missed`);
+    process.exitCode = 1;
 }

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Measures the program side by side with the plain C one (baseline.c, scanf
 # and printf) and prints one table of ratios; with STATIC, the statically
-# linked build of the archives too, in the same tables, which must start in
-# at most half the C program's instructions, since it skips the loader.
+# linked build of the archives too, in the same tables. Then its targets,
+# which depend on nothing of the machine's load: a run in no more
+# instructions than the C program's, the static build's start in at most
+# half of them, since it skips the loader, and a large input's peak memory
+# at most a read buffer (128 KiB) and as much again above the scripted
+# input's, since no answer is held whole.
 #   bench/run.sh PROGRAM [SIZE [STATIC]]    SIZE of each large input, 1G by default
 # Any tool missing, any measurement that fails and any large input whose
 # output is not its small input's stops the run with status 1, saying which;
-# the tables are printed only once every cell is measured.
+# the tables are printed only once every cell is measured, and a missed
+# target fails the run after them.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/../script_helpers.sh"
+source "$here/target_lines.sh"
 fail_prefix=bench
 need cc:gcc valgrind:valgrind hyperfine:hyperfine /usr/bin/time:time
 
@@ -73,7 +79,10 @@ median_seconds() { # RUNS COMMAND...: the median wall time of each command, one 
     echo "$medians"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# hyperfine takes its measure of the shell's own start off each run: on a
+# busy machine that can leave a run of the small input nothing, and its
+# ratio is then not known.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else printf "unknown" }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f MiB", k / 1024 }'; }
 
 # Each program's command on an input, after those given.
@@ -87,6 +96,8 @@ commands() { # INPUT COMMAND...
 }
 
 small_rows=()
+targets=()
+declare -A scripted_peak=() # each program's
 for input in scripted empty; do
     theirs=$(instructions "$baseline" $input.txt)
     their_peak=$(peak_kib "$baseline" $input.txt)
@@ -100,9 +111,12 @@ for input in scripted empty; do
             "$(ratio "$mine" "$theirs")" "$mine" "$theirs" \
             "$(ratio "$my_peak" "$their_peak")" "$(mib "$my_peak")" "$(mib "$their_peak")" \
             "$(ratio "${times[i + 1]}" "${times[0]}")")")
-        if [ "$input" = empty ] && [ -n "${labels[i]}" ] && ((mine * 2 > theirs)); then
-            fail "the static program starts in $mine instructions, more than half of the C program's $theirs"
+        if [ -z "${labels[i]}" ]; then
+            targets+=("instructions, $input input|$mine|$theirs| instructions")
+        elif [ "$input" = empty ]; then
+            targets+=("start-up, static, empty input|$mine|$((theirs / 2))| instructions")
         fi
+        [ "$input" != scripted ] || scripted_peak[$i]=$my_peak
     done
 done
 
@@ -116,6 +130,7 @@ for input in blank-lines long-name long-number; do
         cmp -s <("${programs[i]}" < $input.txt) <("$program" < $input.small) ||
             fail "the output of ${programs[i]} for $input.txt differs from the output for $input.small"
         my_peak=$(peak_kib "${programs[i]}" $input.txt)
+        targets+=("peak memory, $input${labels[i]}|$my_peak|$((scripted_peak[$i] + 256))| KiB")
         large_rows+=("$(printf '| %s%s | %s | %s | %s | %s | %s |' "$input" "${labels[i]}" \
             "$(ratio "${times[i + 2]}" "${times[0]}")" "$(ratio "${times[i + 2]}" "${times[1]}")" \
             "$(mib "$my_peak")" "$(mib "$their_peak")" "as for the small input")")
@@ -133,3 +148,9 @@ echo
 echo "| input | time / wc -l | time / C program | peak memory | C program's peak memory | output |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${large_rows[@]}"
+echo
+for target in "${targets[@]}"; do
+    IFS='|' read -r what figure bound unit <<<"$target"
+    at_most "$what" "$figure" "$bound" "$unit"
+done
+exit_with_targets

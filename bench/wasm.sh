@@ -2,28 +2,28 @@
 # Measures the .wasm under Node beside the native program, after run.sh has
 # made the inputs in the native program's bench folder: start-up as a ratio
 # to Node running an empty WASI module, the large inputs as a ratio to the
-# native program; and the page: its size, plain and gzipped, and the time
-# from its load to the first prompt in Chromium, their loads taking turns
-# with those of EARLIER_PAGE (the page as an earlier commit made it,
-# bench/page_at.sh), a paste of 5 and 50 MB as one answer in Chromium
-# and Firefox (bench/paste.mjs), and what 600 runs in one page leave on its
-# heap, beside the earlier page's, their runs taking turns
-# (bench/many_runs.mjs).
-#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
+# native program (hyperfine's medians); and the page's size, plain and gzipped, beside
+# EARLIER_PAGE's (the page as an earlier commit made it, bench/page_at.sh)
+# where it is given. Its targets: the start-up at most 1.15 times Node's
+# own, and the page within its budget of bytes, plain and gzipped, which a
+# change that makes it bigger raises on purpose or not at all.
+#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE [EARLIER_PAGE]
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/../script_helpers.sh"
+source "$here/target_lines.sh"
 fail_prefix=bench
 launcher=$here/../src/wasi-run.mjs
 wasm=$(realpath "$1")
 native=$(realpath "$2")
 page=$(realpath "$3")
-earlier_page=$(realpath -m "$4")
 # Without the earlier commit (a shallow clone, the source archive) there is
 # no earlier page: the page is measured alone.
-pages=("$page")
-if [ -e "$earlier_page" ]; then pages+=("$earlier_page"); fi
+earlier_page=
+[ -z "${4:-}" ] || earlier_page=$(realpath "$4")
+page_budget=480000
+gzipped_page_budget=139000
 cd "$(dirname "$native")/bench"
 
 # A WASI module that does nothing: what Node costs to start one.
@@ -42,26 +42,39 @@ median_seconds() { # RUNS COMMAND...
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
 
-rows=()
-mapfile -t times < <(median_seconds 30 "$launcher empty.wasm < empty.txt" "$launcher $wasm < scripted.txt")
-rows+=("| start-up, scripted input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | Node running an empty WASI module |")
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+seconds_of() { # COMMAND: its wall time, once
+    local start=$EPOCHREALTIME
+    eval "$1" > /dev/null || fail "$1 failed"
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
+}
+
+# Start-up: 31 rounds, each running both once in a shuffled order, after
+# three of each to warm the caches; the median of the rounds' ratios, so
+# that other work on the machine weighs on both sides of each.
+start_up_commands=("$launcher empty.wasm < empty.txt" "$launcher $wasm < scripted.txt")
+for _ in 1 2 3; do
+    for command in "${start_up_commands[@]}"; do seconds_of "$command" > /dev/null; done
+done
+start_up_ratios=() empty_times=() wasm_times=()
+for ((round = 0; round < 31; round++)); do
+    declare -A took=()
+    for i in $(shuf -e 0 1); do took[$i]=$(seconds_of "${start_up_commands[i]}"); done
+    start_up_ratios+=("$(ratio "${took[1]}" "${took[0]}")")
+    empty_times+=("${took[0]}")
+    wasm_times+=("${took[1]}")
+    unset took
+done
+start_up=$(printf '%s\n' "${start_up_ratios[@]}" | median)
+wasm_start=$(printf '%s\n' "${wasm_times[@]}" | median)
+empty_start=$(printf '%s\n' "${empty_times[@]}" | median)
+rows=("| start-up, scripted input | $(printf %.2f "$start_up") ($(ms "$wasm_start") / $(ms "$empty_start")) | Node running an empty WASI module (the medians of 31 rounds taking turns) |")
 for input in blank-lines long-name long-number; do
     cmp -s <("$launcher" "$wasm" < $input.txt) <("$native" < $input.small) ||
         fail "the output of the .wasm for $input.txt differs from the output for $input.small"
     mapfile -t times < <(median_seconds 5 "$native < $input.txt" "$launcher $wasm < $input.txt")
     rows+=("| $input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | the native program |")
 done
-
-# The page: the median, over seven loads, of the time from the start of the
-# load to the first prompt on the screen, beside the earlier page's.
-mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "${pages[@]}")
-[[ ${#first_prompt[@]} -eq ${#pages[@]} ]] || fail "the pages' first prompts were not timed"
-# And a long paste as one answer, in both browsers.
-mapfile -t paste < <(node "$here/paste.mjs" "$page")
-[[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
-# And the heap after many runs.
-mapfile -t heap < <(node "$here/many_runs.mjs" "${pages[@]}")
-[[ ${#heap[@]} -eq ${#pages[@]} ]] || fail "the pages' heaps after many runs were not measured"
 
 echo "The .wasm under Node (src/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
@@ -71,14 +84,10 @@ printf '%s\n' "${rows[@]}"
 echo
 sizes() { echo "$(stat -c %s "$1") bytes, $(gzip -9 -c "$1" | wc -c) gzipped"; }
 beside=
-[ ${#pages[@]} = 1 ] ||
-    beside=", beside ${first_prompt[1]} ms for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns"
-echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: ${first_prompt[0]} ms$beside."
+[ -z "$earlier_page" ] || beside=", beside ${earlier_page##*/}'s $(sizes "$earlier_page")"
+echo "The page: $(sizes "$page")$beside."
 echo
-echo "A paste as one answer on the page:"
-echo
-printf -- '- %s\n' "${paste[@]}"
-echo
-beside=
-[ ${#pages[@]} = 1 ] || beside=", beside ${heap[1]} for ${earlier_page##*/}"
-echo "The heap in Chromium after many runs in one page: ${heap[0]}$beside."
+at_most "start-up of the .wasm under Node, against Node running an empty module" "$(printf %.2f "$start_up")" 1.15
+at_most "the page's size" "$(stat -c %s "$page")" "$page_budget" " bytes"
+at_most "the page's size gzipped" "$(gzip -9 -c "$page" | wc -c)" "$gzipped_page_budget" " bytes"
+exit_with_targets

@@ -25,11 +25,15 @@ done
 # release checks take as their oracle: a write past an array can kill it
 # and leave the dev build unharmed.
 release_runs="make test TESTED_PROGRAM=build/release/personal-details"
+# The README's sessions and the man page's example, as the release program
+# runs them.
+doc_sessions="tests/program/doc_sessions.sh build/release/personal-details"
 
 if [ "$set_name" = quick ]; then
     job test-native 4 "" "make test"
     job test-wasi 2 "" "make test TARGET=wasi"
     job test-release 2 "" "make build && $release_runs"
+    job doc-sessions 1 "test-release" "$doc_sessions"
     job web-units 1 "" "make test-web-units"
     job jobs-test 1 "" "tests/jobs/jobs_test.sh"
     job new-version-test 1 "" "tests/lint/new_version_test.sh"
@@ -64,6 +68,7 @@ for target in $linux; do
     [ "$(./platforms.sh "$target" debian)" = - ] || job "package-$target" 2 build "tests/release/package_check.sh $target"
 done
 job test-release 2 "build test-native" "$release_runs"
+job doc-sessions 1 build "$doc_sessions"
 job sanitize 2 "" "make sanitize"
 job fuzz 1 "" "make fuzz FUZZ_SECONDS=60"
 job web-units 1 "" "make test-web-units"

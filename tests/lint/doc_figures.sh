@@ -9,9 +9,11 @@
 #       issues' addresses where users look; npx and Ctrl+D as they work:
 #       make lint
 #   tests/lint/doc_figures.sh wasm FILE       the .wasm's size where the docs give it
-#   tests/lint/doc_figures.sh page FILE       the page's size where the docs give it
+#   tests/lint/doc_figures.sh web ZIP         the web zip's: how many files it
+#       holds, its page's size and the bytes of the files beside the page
 # Sizes are given in KiB, rounded, and checked where the program or the
-# page is made: the dist check's wasi and web parts.
+# page is made: the dist check's wasi and web parts. The figures that
+# `make bench` measures are in doc/benchmarks.md, which it writes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -110,19 +112,58 @@ platform_tables() {
         fail "doc/platforms.md: the Download and Platforms tables differ from platforms.txt (<) as shown"
 }
 
-# The figure in KiB after WORDS in a doc, whatever line breaks are
-# between them, is FILE's size, rounded.
-size_is() { # FILE DOC WORDS
-    local shown size kib
-    shown=$(tr '\n' ' ' <"$2" | awk -v words="$3 " '{
+# What follows WORDS in DOC, whatever line breaks are between them, as
+# far as the awk pattern PATTERN matches it.
+shown_after() { # DOC WORDS PATTERN
+    tr '\n' ' ' <"$1" | awk -v words="$2 " -v pattern="$3" '{
         at = index($0, words)
-        if (at && match(substr($0, at + length(words)), /^[0-9,]+ KiB/))
-            print substr($0, at + length(words), RLENGTH - 4)
-    }' | tr -d ,)
-    [ -n "$shown" ] || fail "$2 does not say \"$3 N KiB\""
-    size=$(stat -c %s "$1")
-    kib=$(((size + 512) / 1024))
-    [ "$shown" = "$kib" ] || fail "$2 gives $shown KiB after \"$3\"; $1 is $size bytes, $kib KiB"
+        if (at && match(substr($0, at + length(words)), pattern))
+            print substr($0, at + length(words), RLENGTH)
+    }'
+}
+
+# The figure in KiB after WORDS in DOC is BYTES, rounded: the size of WHAT.
+kib_is() { # BYTES WHAT DOC WORDS
+    local shown kib
+    shown=$(shown_after "$3" "$4" '^[0-9,]+ KiB' | sed 's/ KiB$//' | tr -d ,)
+    [ -n "$shown" ] || fail "$3 does not say \"$4 N KiB\""
+    kib=$((($1 + 512) / 1024))
+    [ "$shown" = "$kib" ] || fail "$3 gives $shown KiB after \"$4\"; $2 is $1 bytes, $kib KiB"
+}
+
+# The figure in bytes after WORDS in DOC, commas and all, is BYTES.
+bytes_is() { # BYTES WHAT DOC WORDS
+    local shown
+    shown=$(shown_after "$3" "$4" '^[0-9,]+ bytes' | sed 's/ bytes$//' | tr -d ,)
+    [ -n "$shown" ] || fail "$3 does not say \"$4 N bytes\""
+    [ "$shown" = "$1" ] || fail "$3 gives $shown bytes after \"$4\"; $2: $1 bytes"
+}
+
+size_is() { # FILE DOC WORDS
+    kib_is "$(stat -c %s "$1")" "$1" "$2" "$3"
+}
+
+# The number in words after WORDS in DOC is COUNT.
+count_is() { # COUNT WHAT DOC WORDS
+    local names=(none one two three four five six seven eight nine ten eleven twelve) shown
+    shown=$(shown_after "$3" "$4" '^[a-z]+')
+    [ -n "$shown" ] || fail "$3 does not say \"$4\" and a number"
+    [ "$shown" = "${names[$1]:-$1}" ] || fail "$3 says \"$4 $shown\"; $2 is ${names[$1]:-$1}"
+}
+
+# The web zip's page and the files beside it, and how many it holds.
+web_zip() { # ZIP
+    local zip=$1 folder files beside=0 file
+    folder=$(mktemp -d)
+    unzip -q -d "$folder" "$zip"
+    mapfile -t files < <(unzip -Z1 "$zip" | grep -v '/$')
+    count_is "${#files[@]}" "the number of files in ${zip##*/}" doc/web.md 'The web zip holds'
+    size_is "$folder"/*/personal-details.html doc/performance.md 'the page is some'
+    for file in personal-details.webmanifest personal-details.svg service-worker.js; do
+        beside=$((beside + $(stat -c %s "$folder"/*/"$file")))
+    done
+    bytes_is "$beside" "the manifest, icon and service worker" doc/performance.md 'service worker beside it are'
+    rm -rf "$folder"
 }
 
 case ${1:-} in
@@ -138,8 +179,8 @@ wasm)
     size_is "$2" doc/web.md 'optimised and stripped, some'
     size_is "$2" doc/performance.md "The \`.wasm\` is some"
     ;;
-page)
-    size_is "$2" doc/performance.md 'the page is some'
+web)
+    web_zip "$2"
     ;;
-*) fail "usage: tests/lint/doc_figures.sh text [FILE...] | wasm FILE | page FILE" ;;
+*) fail "usage: tests/lint/doc_figures.sh text [FILE...] | wasm FILE | web ZIP" ;;
 esac

@@ -234,7 +234,7 @@ web_archive() {
     (cd "$work" && unzip -q "$OLDPWD/$dist/$folder.zip")
     mapfile -t web_files < <(page_files)
     holds "$(unzip -Z1 "$dist/$folder.zip")" "$folder" LICENSE README.md "${web_files[@]}"
-    tests/lint/doc_figures.sh page "$work/$folder/personal-details.html" || fail "the docs give another size for the page"
+    tests/lint/doc_figures.sh web "$dist/$folder.zip" || fail "the docs give other figures for the web zip"
     PAGE=$work/$folder/personal-details.html node --test --test-concurrency=2 web/browser_tests/*_test.mjs >"$work/web.log" 2>&1 ||
         fail "the browser test fails with $folder's page; what failed:
 $(grep -A 40 '^ *not ok' "$work/web.log")"
