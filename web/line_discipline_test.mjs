@@ -10,6 +10,9 @@ import xtermHeadless from '@xterm/headless';
 import * as LineDiscipline from './line_discipline.js';
 
 const { Terminal } = xtermHeadless;
+const { graphemes } = LineDiscipline;
+// Characters `from` up to `to` of `text`, as the line counts them.
+const part = (text, from, to) => graphemes(text).slice(from, to).join('');
 
 const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
 const Enter = { key: 'Enter' }, Backspace = { key: 'Backspace' }, Delete = { key: 'Delete' };
@@ -112,8 +115,8 @@ const cases = [
 
     // Marks join the character before them, as the terminal joins them
     // (at a narrow width, where a cell too many or too few moves the wrap).
-    { label: 'a mark typed between a character and its mark joins the character typed',
-        steps: ['e\u0301x', L, L, '#'], lines: [], screen: ['P:e#\u0301x'] },
+    { label: 'Left crosses a letter with its mark whole',
+        steps: ['e\u0301x', L, L, '#'], lines: [], screen: ['P:#e\u0301x'] },
     { label: 'a narrow character after a wide one takes one cell',
         columns: 10, steps: ['\u65e5a\u65e5b', L, L, '#', End, 'cd'],
         lines: [], screen: ['P:\u65e5a#\u65e5bc', 'd'] },
@@ -126,8 +129,8 @@ const cases = [
         lines: ['\t\u0301abc#%\n'], screen: ['P:      \u0301abc', '#%', '$\u0301abcdefghij'] },
     { label: 'a mark with nothing to join right after a row\'s last cell goes to the next row',
         columns: 10, steps: ['abcdefgh\t\u0301x', Home, End, '#'], lines: [], screen: ['P:abcdefgh', '\u0301x#'] },
-    { label: 'the cursor on a mark at a row\'s end, characters after it',
-        columns: 10, steps: ['abcdefgh\u0301ij', L, L, L], cursor: { row: 0, column: 10 },
+    { label: 'the cursor on a letter with its mark at a row\'s end, characters after it',
+        columns: 10, steps: ['abcdefgh\u0301ij', L, L, L], cursor: { row: 0, column: 9 },
         lines: [], screen: ['P:abcdefgh\u0301', 'ij'] },
     { label: 'the cursor on a wide character that went to the next row, where it would have been typed',
         columns: 10, steps: ['abcdefg\u65e5', L], cursor: { row: 0, column: 9 }, lines: [], screen: ['P:abcdefg', '\u65e5'] },
@@ -139,17 +142,17 @@ const cases = [
         lines: [], screen: ['P:abcdefgh', 'ijklmnopqr', 'st'] },
     { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
         columns: 10, steps: ['abcdefgh\u0301', L], lines: [], screen: ['P:abcdefgh\u0301'] },
-    { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
+    { label: 'Backspace before a letter with its mark leaves it whole, the cursor by it',
         columns: 6, steps: ['ae\u0301bc', L, L, L, Backspace, '#', End, '$'],
-        lines: [], screen: ['P:a#\u0301bc', '$'] },
+        lines: [], screen: ['P:#e\u0301bc', '$'] },
     { label: 'a mark erased leaves the character it joined',
         columns: 6, steps: ['e\u0301', Backspace, 'xyz#', Home, '\u0301', Delete, '$'],
         lines: [], screen: ['P:\u0301$xyz', '#'] },
     { label: 'a mark typed after a motion is drawn with its character',
         columns: 6, steps: ['abc', L, R, '\u0301d#'], lines: [], screen: ['P:abc\u0301d', '#'] },
-    { label: 'an emoji sequence joined by ZWJ takes the cells of its emoji',
+    { label: 'an emoji sequence joined by ZWJ is one character, which Delete takes whole',
         columns: 10, steps: ['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}ab', Home, Delete, End, '#'],
-        lines: [], screen: ['P:\u200d\u{1f469}\u200d\u{1f467}ab#'] },
+        lines: [], screen: ['P:ab#'] },
     { label: 'widths from Unicode\'s data at the edge of a row: U+10FF narrow, U+1100 wide',
         columns: 10, steps: ['abcdef\u10ff\u1100#'], lines: [], screen: ['P:abcdef\u10ff', '\u1100#'] },
 
@@ -353,9 +356,9 @@ for (const columns of [171, 170]) {
             steps: [marked, ...lefts(70), Backspace, '#', End, '$', Enter],
             lines: [`${marked.slice(0, 1024)}#${marked.slice(1025)}$\n`],
             shows: `P:${marked.slice(0, 1024)}#${marked.slice(1025)}$\n` },
-        { label: `wide characters and marks at ${columns} columns, the 1024th character erased, then the end`, columns,
+        { label: `wide characters and marks at ${columns} columns, one erased, then the end`, columns,
             steps: [wide, ...lefts(226), Backspace, End, '#', Enter],
-            lines: [`${wide.slice(0, 1023)}${wide.slice(1024)}#\n`], shows: `P:${wide.slice(0, 1023)}${wide.slice(1024)}#\n` },
+            lines: [`${part(wide, 0, 773)}${part(wide, 774)}#\n`], shows: `P:${part(wide, 0, 773)}${part(wide, 774)}#\n` },
         { label: `a line of 1100 characters at ${columns} columns, a wide character put in far back, then the end`, columns,
             steps: [long, L, { field: `${long.slice(0, 500)}\u65e5${long.slice(500)}`, caret: 501 }, End, '#', Enter],
             lines: [`${long.slice(0, 500)}\u65e5${long.slice(500)}#\n`],
@@ -366,8 +369,8 @@ for (const columns of [171, 170]) {
             shows: `P:${tabbed.slice(0, 1025)}#${tabbed.slice(1026)}$\n` },
         { label: `wide characters and marks across rows' ends at ${columns} columns, one put in far back`, columns,
             steps: [wide, L, { field: widened, caret: 501 }, End, L, L, '#', Backspace, Backspace, '%', End, '$', Enter],
-            lines: [`${widened.slice(0, 1248)}%${widened.slice(1249)}$\n`],
-            shows: `P:${widened.slice(0, 1248)}%${widened.slice(1249)}$\n` },
+            lines: [`${part(widened, 0, 998)}%${part(widened, 999)}$\n`],
+            shows: `P:${part(widened, 0, 998)}%${part(widened, 999)}$\n` },
     );
 }
 // After a long line, what starts another is laid out anew: Enter, text
@@ -383,14 +386,14 @@ agreeing.push(
         steps: ['x', Backspace, { output: '\nQuestion:' }, wide, L, '#', Enter],
         lines: [`${wideHashed}\n`], shows: `P:\nQuestion:${wideHashed}\n` },
     { label: 'a long line at a new width, then keys near its end', columns: 170, steps: [wide, L, { columns: 171 }, L, '#', Enter],
-        lines: [`${wide.slice(0, -2)}#${wide.slice(-2)}\n`], shows: `P:${wide.slice(0, -2)}#${wide.slice(-2)}\n` },
+        lines: [`${part(wide, 0, -2)}#${part(wide, -2)}\n`], shows: `P:${part(wide, 0, -2)}#${part(wide, -2)}\n` },
     { label: 'Run again after a long line, then another', columns: 170, steps: [long, L, { again: true }, wide, L, '#', Enter],
         lines: [`${wideHashed}\n`], shows: `P:${wideHashed}\n` },
 );
-// The cursor on the first of two marks at a row's end: both are drawn
-// again with their character.
-cases.push({ label: 'the cursor on the first of two marks at a row\'s end', columns: 10,
-    steps: ['abcdefgh\u0301\u0323ij', L, L, L, L], cursor: { row: 0, column: 10 }, lines: [],
+// The cursor on a letter with two marks at a row's end: both are drawn
+// again with their letter.
+cases.push({ label: 'the cursor on a letter with two marks at a row\'s end', columns: 10,
+    steps: ['abcdefgh\u0301\u0323ij', L, L, L, '#', Backspace], cursor: { row: 0, column: 9 }, lines: [],
     screen: ['P:abcdefgh\u0301\u0323', 'ij'] });
 
 // Edits of the field the page makes: the person types `edit` into the
@@ -428,7 +431,7 @@ for (const columns of [79, 64]) {
         const line = `${letters1024}${after.join('')}xyz`;
         const hashed = `${line.slice(0, 1024)}#${line.slice(1024)}`;
         agreeing.push({ label: `${kind} after the 1024th character at ${columns} columns, keys among them`, columns,
-            steps: [letters1024, ...after, 'xyz', ...lefts(3 + after.length), '#', End, '$', Enter],
+            steps: [letters1024, ...after, 'xyz', ...lefts(3 + graphemes(after.join('')).length), '#', End, '$', Enter],
             lines: [`${hashed}$\n`], shows: `P:${hashed}$\n`.replace('\x01', '^A') });
     }
 }
