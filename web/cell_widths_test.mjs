@@ -2,7 +2,7 @@
 //   node --test web/cell_widths_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { cellWidth } from './cell_widths.js';
+import { cellWidth, clusterWidth, graphemes } from './cell_widths.js';
 
 describe('the cell widths', () => {
     // As a terminal's wcwidth gives them.
@@ -17,5 +17,18 @@ describe('the cell widths', () => {
             ['\u10ff', 1], ['\u1100', 2], ['\u115f', 2], ['\u1160', 1], ['\u231a', 2], ['\u2764', 1], ['\u00a1', 1],
             ['\u{1fae0}', 2], ['\u{1f1e6}', 1], ['\uff61', 1], ['\uffe6', 2], ['\u{3fffd}', 2], ['\u{3fffe}', 1]];
         assert.deepEqual(widths.map(([c]) => [c, cellWidth(c.codePointAt(0))]), widths);
+    });
+
+    // A character is what a person sees as one, and takes the cells the
+    // terminal draws it in: an emoji's sequence, a flag and a skin-toned
+    // emoji two, a letter with its marks the letter's.
+    it('counts a character of several code points once, in the cells it is drawn in', () => {
+        const characters = [['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}', 2], ['\u{1f44d}\u{1f3fd}', 2], ['\u{1f1eb}\u{1f1f7}', 2],
+            ['\u0915\u094d\u0937\u093f', 2], ['\u0915\u093f', 1], ['e\u0301', 1], ['e\u0301\u0323', 1], ['\u65e5\u0301', 2],
+            ['1\ufe0f\u20e3', 2], ['\u2764\ufe0f', 2], ['\u2764\u200d\u{1f525}', 2], ['\u1100\u1161\u11a8', 2], ['\u0301', 0],
+            ['\t', 0], ['a', 1]];
+        assert.deepEqual(characters.map(([c]) => [c, graphemes(c).length, clusterWidth(c)]),
+            characters.map(([c, width]) => [c, 1, width]));
+        assert.deepEqual(graphemes('a\u{1f1eb}\u{1f1f7}\u{1f1e9}b\u0301'), ['a', '\u{1f1eb}\u{1f1f7}', '\u{1f1e9}', 'b\u0301']);
     });
 });

@@ -494,6 +494,44 @@ cases.push(
             ...rowsOf(`P:${alphabet(16).slice(0, 115)}#${alphabet(16).slice(115)}`, 15).slice(3)] },
 );
 
+// Characters of several code points, as a person sees them: a family
+// emoji joined by ZWJ, a flag, a skin-toned thumbs-up and Devanagari
+// क्षि take two cells each, drawn whole; a decomposed é one. Backspace
+// takes an emoji's sequence whole and of the rest the last code point, as
+// a browser's text field does; Left, Right and Delete cross or take a
+// character whole.
+const family = '\u{1f468}\u200d\u{1f469}\u200d\u{1f467}';
+const flag = '\u{1f1eb}\u{1f1f7}';
+const thumb = '\u{1f44d}\u{1f3fd}';
+const kshi = '\u0915\u094d\u0937\u093f';
+const eAcute = 'e\u0301';
+const several = `a${family}${flag}${thumb}${kshi}${eAcute}`;
+const afterBackspaces = [`a${family}${flag}${thumb}${kshi}e`, `a${family}${flag}${thumb}${kshi}`,
+    `a${family}${flag}${thumb}\u0915\u094d\u0937`, `a${family}${flag}${thumb}\u0915\u094d`,
+    `a${family}${flag}${thumb}\u0915`, `a${family}${flag}${thumb}`, `a${family}${flag}`, `a${family}`, 'a', ''];
+for (const [index, left] of afterBackspaces.entries()) {
+    agreeing.push({ label: `${index + 1} Backspace of a line of characters of several code points`, columns: 10,
+        steps: [several, ...Array(index + 1).fill(Backspace), '#', Enter], lines: [`${left}#\n`], shows: `P:${left}#\n` });
+}
+cases.push(
+    { label: 'an emoji sequence, a flag and a skin-toned emoji take two cells each, the row then full',
+        columns: 10, steps: [`ab${family}${flag}${thumb}x#`], lines: [], screen: [`P:ab${family}${flag}${thumb}`, 'x#'] },
+    { label: 'Devanagari and a decomposed letter take the cells they are drawn in',
+        columns: 10, steps: [`${kshi}${eAcute}${kshi}abc#`], lines: [], screen: [`P:${kshi}${eAcute}${kshi}abc`, '#'] },
+    { label: 'Left crosses an emoji sequence whole, Delete takes it whole, Right crosses a flag',
+        steps: [`a${family}b${flag}c`, L, L, L, L, Delete, '#', End, L, L, R, '$', Enter], lines: [`a#b${flag}$c\n`],
+        screen: [`P:a#b${flag}$c`, ''] },
+);
+agreeing.push(
+    { label: 'a line of emoji sequences at a narrower width, mid-answer, edited', columns: 12,
+        steps: [`a${family}`.repeat(5), L, L, L, { columns: 7 }, Backspace, '#', End, '$', Enter],
+        lines: [`${`a${family}`.repeat(3)}#${family}a${family}$\n`],
+        shows: `P:${`a${family}`.repeat(3)}#${family}a${family}$\n` },
+    { label: 'Run again after a line of flags, another typed and erased', columns: 10,
+        steps: [flag.repeat(6), { again: true }, `${flag}${thumb}`, Backspace, '#', Enter],
+        lines: [`${flag}#\n`], shows: `P:${flag}#\n` },
+);
+
 // Every case from the screen's top and below one and two rows of output,
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
