@@ -26,11 +26,70 @@ export function cellWidth(codePoint) {
 
 const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
 
-// The characters of `text`, in order.
+// The characters of `text`, in order. Where a character is a letter of a
+// script that nothing joins but marks (Latin, Greek, Cyrillic, Han, kana,
+// ASCII) with its nonspacing marks, and what follows starts another such
+// one or a control, it is taken as it is: Unicode's rules put a break
+// there. Elsewhere Intl.Segmenter is given a window at a time, from a
+// character's start, for on a long text its time grows with the square
+// of the text's length; all of a window's characters but its last, which
+// the window may have cut, are taken.
+const windowLength = 256;
+const asciiRun = /[\x00-\x7e]+/y;
+const simpleCharacter = /(?:[\x00-\x7e\p{sc=Latin}\p{sc=Greek}\p{sc=Cyrillic}\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}])[\p{Mn}\p{Me}]*/uy;
+
 export function graphemes(text) {
     if (plainText.test(text))
         return text.split('');
-    return Array.from(segmenter.segment(text), (part) => part.segment);
+    const characters = [];
+    let from = 0;
+    let last = -1; // where the last character taken as it is starts, which what follows may join
+    while (from < text.length) {
+        asciiRun.lastIndex = from;
+        if (asciiRun.test(text)) {
+            for (; from < asciiRun.lastIndex; ++from)
+                characters.push(text[from]);
+            last = from - 1;
+            continue;
+        }
+        simpleCharacter.lastIndex = from;
+        const found = simpleCharacter.exec(text);
+        if (found !== null) {
+            characters.push(found[0]);
+            last = from;
+            from = simpleCharacter.lastIndex;
+            continue;
+        }
+        if (last >= 0 && last === from - characters[characters.length - 1].length) {
+            characters.pop(); // it may join what follows: from its start
+            from = last;
+        }
+        from = segmentFrom(text, from, characters);
+        last = -1;
+    }
+    return characters;
+}
+
+// Puts the characters of a window of `text` from `from` in `characters`,
+// and returns where those taken end.
+function segmentFrom(text, from, characters) {
+    for (let length = windowLength; ; length *= 2) {
+        let to = from + length;
+        const high = text.charCodeAt(to - 1);
+        if (high >= 0xd800 && high < 0xdc00)
+            ++to; // not between a character's halves
+        const parts = Array.from(segmenter.segment(text.slice(from, to)), (part) => part.segment);
+        const whole = to >= text.length;
+        if (!whole && parts.length < 2)
+            continue; // one character longer than the window
+        const taken = whole ? parts.length : parts.length - 1;
+        let end = from;
+        for (let i = 0; i < taken; ++i) {
+            characters.push(parts[i]);
+            end += parts[i].length;
+        }
+        return end;
+    }
 }
 
 // The first character of `text`.

@@ -31,4 +31,18 @@ describe('the cell widths', () => {
             characters.map(([c, width]) => [c, 1, width]));
         assert.deepEqual(graphemes('a\u{1f1eb}\u{1f1f7}\u{1f1e9}b\u0301'), ['a', '\u{1f1eb}\u{1f1f7}', '\u{1f1e9}', 'b\u0301']);
     });
+
+    // A long text is segmented a window at a time, and what is taken as
+    // it is without Intl.Segmenter: the same characters as the segmenter
+    // gives for the whole, across every window's edge.
+    it('finds in a long text the characters Intl.Segmenter finds', () => {
+        const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+        const units = ['\u65e5\u672c\u{1f468}\u200d\u{1f469}\u200d\u{1f467}\u{1f1eb}\u{1f1f7}', 'a\u0301', '\u{1f1eb}',
+            `e${'\u0301'.repeat(300)}x`, '\u0915\u094d\u0937\u093f ', 'Ann Bo \u65e5\u0301\t',
+            'ab\u0915\u093f\u0e01\u0e33x\u00a9\ufe0f1\ufe0f\u20e3\u1100\u1161', 'e\u0301\u0915\u093fa\u200dx\u{1f3fd}'];
+        for (const unit of units) {
+            const text = unit.repeat(Math.ceil(3000 / unit.length));
+            assert.deepEqual(graphemes(text), Array.from(segmenter.segment(text), (part) => part.segment), JSON.stringify(unit));
+        }
+    });
 });

@@ -82,11 +82,31 @@ class LineDiscipline {
         let from = Math.max(0, d.start(index) - 1);
         while (from > 0 && (d.joined[from] || layout.reach(d, from) === null))
             --from;
-        let echo = move(state.at, layout.reach(d, from)) + '\x1b[J' + d.text.slice(from).join('');
+        let echo = move(state.at, layout.reach(d, from)) + '\x1b[J';
+        const kept = this.keptFrom(d, from);
+        echo += kept === from ? d.text.slice(from).join('') : `\r\n${d.text.slice(kept).join('')}`;
         state.at = d.before(d.text.length);
         if (state.cursor < state.chars.length)
             echo += layout.goTo(d, d.start(state.cursor));
         return echo;
+    }
+
+    // Of drawing `d` from `from`, where the rows the terminal keeps begin:
+    // the rows before them are left out, as drawn() leaves them out.
+    keptFrom(d, from) {
+        const rowOf = (k) => (d.cell(k) ?? d.before(k)).row;
+        const first = d.before(d.text.length).row - this.keptRows + 1;
+        if (first <= this.layout.reach(d, from).row)
+            return from;
+        let [low, high] = [from, d.text.length];
+        while (low < high) {
+            const middle = (low + high) >> 1;
+            if (rowOf(middle) < first)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
     }
 
     // The cursor to the line's end, and its text.
@@ -118,9 +138,11 @@ class LineDiscipline {
     // A long echo's rows that scroll out of what the terminal keeps are
     // left out: a new row, then the rows it keeps, which push out all
     // that was before them, as the whole echo would have.
+    // The terminal's cursor is then after it.
     drawn(echo) {
         const { state } = this;
-        const cut = lastRows(state.at, echo, state.columns, this.keptRows);
+        const { cut, end } = lastRows(state.at, echo, state.columns, this.keptRows);
+        state.at = end;
         return cut > 0 ? `\r\n${echo.slice(cut)}` : echo;
     }
 
@@ -177,10 +199,7 @@ class LineDiscipline {
             const added = graphemes(text);
             state.chars = added.length > 64 ? state.chars.concat(added) : (state.chars.push(...added), state.chars);
             state.cursor = state.chars.length;
-            const echo = shownText(text);
-            const shownEcho = this.drawn(echo);
-            state.at = advance(state.at, echo, state.columns);
-            return shownEcho;
+            return this.drawn(shownText(text));
         }
         return this.redraw(this.splice(state.cursor, state.cursor, text));
     }

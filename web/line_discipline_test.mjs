@@ -730,6 +730,39 @@ describe('the line discipline', () => {
         }
     });
 
+    // The same for a key that draws a long line again: what a terminal
+    // that keeps 10 rows holds is what it holds after the whole echo.
+    it('leaves out of a long redraw only what scrolls out of the terminal', async () => {
+        const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
+        const [kept, whole] = [new Terminal(options), new Terminal(options)];
+        for (const terminal of [kept, whole]) {
+            terminal.unicode.register(LineDiscipline.unicodeVersion);
+            terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+        }
+        const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
+        const held = (terminal) => {
+            const buffer = terminal.buffer.active;
+            const rows = [];
+            for (let i = 0; i < buffer.length; ++i)
+                rows.push(buffer.getLine(i).translateToString(true));
+            return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
+        };
+        const steps = [{ output: 'Q:\nP:' }, 'ab', 'abcdefghij'.repeat(15), Home, Undo, Redo, L, '\u{1f600}', Undo,
+            Home, Delete, { key: 'KillLine' }, Undo, Redo, Undo, End, '#'];
+        for (const [index, step] of steps.entries()) {
+            const lengths = [];
+            for (const [terminal, discipline] of [[kept, short], [whole, long]]) {
+                const echo = step.output ? discipline.output(step.output)
+                    : (step.key ? discipline.key(step.key) : discipline.text(step)).echo;
+                lengths.push(echo.length);
+                await write(terminal, echo);
+            }
+            assert.deepEqual(held(kept), held(whole), `after step ${index}`);
+            if (step === Redo)
+                assert.ok(lengths[0] < lengths[1], `a redraw of all its rows at step ${index}`);
+        }
+    });
+
     it('takes a megabyte in one piece and sends it whole', () => {
         const discipline = LineDiscipline.create(80);
         const digits = '9'.repeat(1 << 20);

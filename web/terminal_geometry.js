@@ -3,7 +3,7 @@
 // column} from the start of the row the line starts on; column ===
 // columns is the terminal's pending wrap, right after the last cell, where
 // no motion puts the terminal's cursor: drawing that cell again does.
-import { clusterWidth, graphemes, isControl, joinsCluster, shown, shownText } from './cell_widths.js';
+import { clusterWidth, graphemes, isControl, joinsCluster, shown } from './cell_widths.js';
 
 /**
  * The terminal's pen: where it draws next, and the character drawn last,
@@ -95,29 +95,32 @@ export function move(from, to) {
     return motion;
 }
 
-// Where in `echo`, drawn from `at`, the last `rows` rows begin: 0 if
-// it takes fewer.
+// Where in `echo`, drawn from `at`, the last `rows` rows begin (0 if it
+// takes fewer), and where the terminal's cursor is after it.
 export function lastRows(at, echo, columns, rows) {
-    if (echo.length * 8 < columns * (rows - 1))
-        return 0; // even tabs could not fill them
-    const first = at.column === columns ? columns : at.column; // the cell of the first character
-    if (/^[\x20-\x7e]*$/.test(echo)) {
-        const row = Math.floor((first + echo.length - 1) / columns) - rows + 1;
-        return row > 0 ? row * columns - first : 0;
-    }
-    const starts = []; // where each of the last rows begins
+    if (echo.length * 8 < columns * (rows - 1) || /^[\x20-\x7e]*$/.test(echo))
+        return { cut: plainCut(at, echo, columns, rows), end: advance(at, echo, columns) };
+    const starts = new Float64Array(rows); // where each of the last rows begins, in turn
+    let count = 0;
     let offset = 0;
     let row = at.row;
     const end = advance(at, echo, columns, (before, cell, c) => {
         if (cell !== null && cell.row > row) {
             row = cell.row;
-            starts.push(offset);
-            if (starts.length > rows)
-                starts.shift();
+            starts[count++ % rows] = offset;
         }
         offset += c.length;
     });
-    return end.row - at.row >= rows ? starts[0] : 0;
+    return { cut: end.row - at.row >= rows ? starts[count % rows] : 0, end };
+}
+
+// The same for an echo too short to fill the rows, or of printable ASCII.
+function plainCut(at, echo, columns, rows) {
+    if (echo.length * 8 < columns * (rows - 1))
+        return 0; // even tabs could not fill them
+    const first = at.column === columns ? columns : at.column; // the cell of the first character
+    const row = Math.floor((first + echo.length - 1) / columns) - rows + 1;
+    return row > 0 ? row * columns - first : 0;
 }
 
 /**
@@ -144,7 +147,20 @@ export function lastRows(at, echo, columns, rows) {
 export function createLayout(line) {
     const stride = 1024;
     const pens = [];
-    const shownFrom = (from, to) => shownText(line.chars.slice(from, to).join(''));
+    // Draws the line's characters `from` up to `to` with the pen.
+    function drawChars(pen, from, to) {
+        const text = line.chars.slice(from, to).join('');
+        if (/^[\x20-\x7e]*$/.test(text))
+            return drawText(pen, text, line.columns);
+        for (let i = from; i < Math.min(to, line.chars.length); ++i) {
+            const c = line.chars[i];
+            if (isControl(c.codePointAt(0)) && c !== '\t')
+                drawText(pen, shown(c), line.columns);
+            else
+                draw(pen, c, line.columns, i === 0);
+        }
+        return pen;
+    }
 
     // Forgets the pens after the line's character `index`: all of them by
     // default.
@@ -157,7 +173,7 @@ export function createLayout(line) {
             pens.push(drawText({ row: 0, column: 0, cluster: '' }, line.lead, line.columns));
         while (pens.length <= j) {
             const from = (pens.length - 1) * stride;
-            const pen = drawText({ ...pens[pens.length - 1] }, shownFrom(from, from + stride), line.columns, from === 0);
+            const pen = drawChars({ ...pens[pens.length - 1] }, from, from + stride);
             pens.push({ ...pen, cluster: '' }); // nothing of the line joins the character before it
         }
         return pens[j];
