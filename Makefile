@@ -220,3 +220,4 @@ bench: build standalone web
 	cmake --build build/release-sse2
 	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \
 		build/release-wasi/personal-details.wasm
+	node --expose-gc --max-old-space-size=8192 bench/long_line.mjs
