@@ -46,16 +46,22 @@ const result = () => ({ echo: '', lines: [], interrupt: false });
 
 class LineDiscipline {
     // `keptRows` is how many rows the terminal keeps, its screen and its
-    // scrollback: of a longer echo only those are drawn.
-    constructor(columns, keptRows) {
+    // scrollback: of a longer echo only those are drawn; `screenRows` how
+    // many the screen shows.
+    constructor(columns, keptRows, screenRows) {
         this.keptRows = keptRows;
+        this.screenRows = screenRows;
         this.state = {
             columns,
             lead: '',      // what the screen's current row holds before the line
             chars: [],     // the line being typed, a character each
             cursor: 0,     // where in it the next character goes
             at: { row: 0, column: 0 }, // where the terminal's cursor is
+            shownTo: null, // of a line shown from a row above the screen, the first character not drawn
         };
+        this.above = ''; // what the rows before the line's first hold, the last of them, for a repaint
+        this.lowest = 0; // the lowest row the line has drawn, which the screen shows
+        this.reached = Infinity; // the highest row a key's redraw started on
         this.layout = createLayout(this.state);
         this.history = createHistory();
         this.replaying = false; // an Undo or a Redo, which the history does not keep
@@ -64,6 +70,8 @@ class LineDiscipline {
 
     // A new line, after `lead`, with nothing of the one before.
     resetLine(lead) {
+        this.state.shownTo = null;
+        this.lowest = 0;
         this.state.lead = lead;
         this.state.chars = [];
         this.state.cursor = 0;
@@ -82,6 +90,7 @@ class LineDiscipline {
         let from = Math.max(0, d.start(index) - 1);
         while (from > 0 && (d.joined[from] || layout.reach(d, from) === null))
             --from;
+        this.reached = Math.min(this.reached, layout.reach(d, from).row);
         let echo = move(state.at, layout.reach(d, from)) + '\x1b[J';
         const kept = this.keptFrom(d, from);
         echo += kept === from ? d.text.slice(from).join('') : `\r\n${d.text.slice(kept).join('')}`;
@@ -128,8 +137,17 @@ class LineDiscipline {
         return { echo, text };
     }
 
+    // Text that now holds rows of its own above the line.
+    keepAbove(text) {
+        this.above += text;
+        const most = this.keptRows * this.state.columns;
+        if (this.above.length > 2 * most && Number.isFinite(most))
+            this.above = this.above.slice(-most);
+    }
+
     newLine() {
         const { echo, text } = this.toEnd();
+        this.keepAbove(`${this.state.lead}${shownText(text)}\n`);
         this.resetLine('');
         this.state.at = { row: 0, column: 0 };
         return { echo: `${echo}\r\n`, line: `${text}\n` };
@@ -208,6 +226,7 @@ class LineDiscipline {
     // it is, without being kept a character each.
     typedThrough(text, effects) {
         effects.echo += this.drawn(shownText(text)) + '\r\n';
+        this.keepAbove(`${this.state.lead}${shownText(this.state.chars.join(''))}${shownText(text)}\n`);
         effects.lines.push(`${this.state.chars.join('')}${text}\n`);
         this.resetLine('');
         this.state.at = { row: 0, column: 0 };
@@ -306,8 +325,98 @@ class LineDiscipline {
         if (!Object.hasOwn(this.handlers, name))
             throw new TypeError(`line discipline: no key named ${JSON.stringify(name)}`);
         const effects = result();
+        const top = this.startKey();
+        effects.echo = this.drawRest();
         this.handlers[name](effects);
+        effects.echo = this.endKey(top, effects.echo);
         return effects;
+    }
+
+    // Where the screen's first row is, of the line's rows, before a key.
+    startKey() {
+        this.reached = Infinity;
+        return Number.isFinite(this.screenRows) ? this.lowest - this.screenRows + 1 : -Infinity;
+    }
+
+    // A key's echo, or where it drew from a row above the screen, which
+    // no motion reaches, a repaint; the cursor's row then on the screen.
+    endKey(top, echo) {
+        if (this.reached < top && this.reached > -Infinity && this.state.chars.length > 0)
+            return this.repaint();
+        const shown = echo + this.onScreen();
+        const { state, layout } = this;
+        const end = state.shownTo === null ? layout.drawing(state.chars.length) : null;
+        this.lowest = Math.max(this.lowest, end ? end.before(end.text.length).row : state.at.row, state.at.row);
+        return shown;
+    }
+
+    // A line taller than the screen whose cursor went above the screen's
+    // first row is shown again from there: the screen and its scrollback
+    // cleared, what was above the line drawn again, then the line, from
+    // its start to the screen's last row, the cursor's row the screen's
+    // first. (The terminal's cursor cannot go up into its scrollback, and
+    // a row drawn again on the screen would show twice, in the scrollback
+    // and on the screen.)
+    onScreen() {
+        const { state, layout, screenRows } = this;
+        if (state.shownTo !== null || state.chars.length === 0 || !Number.isFinite(screenRows))
+            return '';
+        const end = layout.drawing(state.chars.length);
+        const lastRow = end.before(end.text.length).row;
+        const cursorRow = this.cursorRow();
+        if (cursorRow > lastRow - screenRows)
+            return '';
+        const d = layout.drawing();
+        const bottom = cursorRow + screenRows - 1;
+        let shownTo = state.cursor;
+        while (shownTo < state.chars.length && (d.cell(d.start(shownTo)) ?? d.before(d.start(shownTo))).row <= bottom)
+            ++shownTo;
+        state.shownTo = shownTo;
+        const aboveRows = this.above.slice(-this.keptRows * state.columns);
+        const echo = `\x1b[H\x1b[2J\x1b[3J${aboveRows}${d.text.slice(0, d.start(shownTo)).join('')}`;
+        state.at = d.before(d.start(shownTo));
+        return echo + layout.goTo(d, d.start(state.cursor));
+    }
+
+    // The screen and its scrollback drawn anew, what was above the line
+    // and the line whole, then shown from the cursor's row if that is now
+    // above the screen.
+    repaint() {
+        const { state, layout } = this;
+        state.shownTo = null;
+        const d = layout.drawing();
+        let echo = `\x1b[H\x1b[2J\x1b[3J${this.above}${d.text.join('')}`;
+        state.at = d.before(d.text.length);
+        if (state.cursor < state.chars.length)
+            echo += layout.goTo(d, d.start(state.cursor));
+        return echo + this.onScreen();
+    }
+
+    // The row of the terminal's cursor at the line's cursor.
+    cursorRow() {
+        const { state, layout } = this;
+        const d = layout.drawing(state.cursor, state.cursor + 1);
+        const k = d.start(state.cursor);
+        return ((state.cursor < state.chars.length && layout.reach(d, k)) || d.before(k)).row;
+    }
+
+    // Of a line shown from a row above the screen, the rest drawn, the
+    // terminal's cursor after it: every key acts on the line whole.
+    drawRest() {
+        const { state, layout } = this;
+        if (state.shownTo === null)
+            return '';
+        const index = state.shownTo;
+        state.shownTo = null;
+        const d = layout.drawing(index);
+        let from = Math.max(0, d.start(index) - 1);
+        while (from > 0 && (d.joined[from] || layout.reach(d, from) === null))
+            --from;
+        const kept = this.keptFrom(d, from);
+        const echo = move(state.at, layout.reach(d, from)) + '\x1b[J'
+            + (kept === from ? d.text.slice(from).join('') : `\r\n${d.text.slice(kept).join('')}`);
+        state.at = d.before(d.text.length);
+        return echo;
     }
 
     /**
@@ -318,6 +427,8 @@ class LineDiscipline {
     text(text) {
         const { state } = this;
         const effects = result();
+        const top = this.startKey();
+        effects.echo = this.drawRest();
         const control = controlPattern();
         let from = 0;
         for (let found; (found = control.exec(text)) !== null;) {
@@ -334,6 +445,7 @@ class LineDiscipline {
                 return effects;
         }
         effects.echo += this.insert(text.slice(from));
+        effects.echo = this.endKey(top, effects.echo);
         return effects;
     }
 
@@ -369,9 +481,11 @@ class LineDiscipline {
         const { state } = this;
         const typed = state.chars.join('');
         const cursor = state.cursor;
-        let echo = this.toEnd().echo + text;
+        let echo = this.drawRest() + this.toEnd().echo + text;
         const lastBreak = Math.max(text.lastIndexOf('\n'), text.lastIndexOf('\r'));
         const tail = text.slice(lastBreak + 1);
+        if (lastBreak >= 0)
+            this.keepAbove(state.lead + shownText(typed) + text.slice(0, lastBreak + 1));
         state.lead = lastBreak < 0 ? state.lead + shownText(typed) + text : tail;
         state.chars = [];
         state.cursor = 0;
@@ -382,7 +496,7 @@ class LineDiscipline {
             echo += this.insert(typed) + this.moveTo(cursor);
             this.replaying = false;
         }
-        return echo;
+        return echo + this.onScreen();
     }
 
     // A new width, which the terminal has taken: it rewraps the rows
@@ -398,6 +512,8 @@ class LineDiscipline {
         const up = state.at.row;
         state.columns = columns;
         layout.forget();
+        if (state.shownTo !== null)
+            return this.repaint();
         const d = layout.drawing();
         const k = d.start(state.cursor);
         const cursorRow = ((state.cursor < state.chars.length && layout.reach(d, k)) || d.before(k)).row;
@@ -415,11 +531,12 @@ class LineDiscipline {
 
     // Run again: nothing of the line, nor of what was on the screen.
     clear() {
+        this.above = '';
         this.resetLine('');
         this.state.at = { row: 0, column: 0 };
     }
 }
 
-export function create(columns, keptRows = Infinity) {
-    return new LineDiscipline(columns, keptRows);
+export function create(columns, keptRows = Infinity, screenRows = Infinity) {
+    return new LineDiscipline(columns, keptRows, screenRows);
 }

@@ -763,6 +763,68 @@ describe('the line discipline', () => {
         }
     });
 
+    // A line taller than the screen (8 rows at 20 columns, below a row of
+    // output), keys that put the cursor above the screen's first row: the
+    // terminal's cursor is where the line's is (the `#` typed last just
+    // before it), and after Enter the screen and its scrollback hold the
+    // line once, as it is, with nothing left of what was drawn before.
+    const name = 'Input Your Name :';
+    const tall = [
+        ['Home, then typed', [alphabet(20), Home, '#']],
+        ['Home, typed, then End', [alphabet(20), Home, '$', End, '#']],
+        ['Home, Right, Delete', [alphabet(20), Home, R, R, R, Delete, '#']],
+        ['Home, then End and back a little', [alphabet(20), Home, End, ...lefts(5), '#']],
+        ['Left across the screen\'s first row', [alphabet(20), ...lefts(150), '#']],
+        ['Home, Ctrl-W and Ctrl-U from the middle', [`${alphabet(10)} ${alphabet(10)}`, ...lefts(101), { key: 'EraseWord' },
+            { key: 'KillLine' }, '#']],
+        ['Home, an edit, Undo and Redo', [alphabet(20), Home, 'xy', Undo, Redo, Undo, '#']],
+        ['Home, then a narrower width', [alphabet(20), Home, { columns: 15 }, '#']],
+        ['Home on a line of emoji sequences', [`a${family}`.repeat(70), Home, R, '#']],
+        ['Home after Run again', [alphabet(3), { again: true }, alphabet(20), Home, '#']],
+    ];
+    const logical = (terminal) => {
+        const buffer = terminal.buffer.active;
+        let text = '';
+        for (let i = 0; i < buffer.length; ++i) {
+            const line = buffer.getLine(i);
+            text += (i > 0 && !line.isWrapped ? '\n' : '') + line.translateToString(true);
+        }
+        return text.replace(/\n+$/, '');
+    };
+    for (const [label, steps] of tall) {
+        it(`a line taller than the screen: ${label}`, async () => {
+            let columns = 20;
+            const options = { cols: columns, rows: 8, scrollback: 1000, convertEol: true, allowProposedApi: true };
+            const terminal = new Terminal(options);
+            terminal.unicode.register(LineDiscipline.unicodeVersion);
+            terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+            const discipline = LineDiscipline.create(columns, 1008, 8);
+            await write(terminal, discipline.output(`out\n${name}`));
+            for (const step of steps) {
+                if (step.columns) {
+                    columns = step.columns;
+                    terminal.resize(columns, 8);
+                    await write(terminal, discipline.resize(columns, terminal.buffer.active.cursorY));
+                } else if (step.again) {
+                    terminal.reset();
+                    discipline.clear();
+                    await write(terminal, discipline.output(`out\n${name}`));
+                } else {
+                    await write(terminal, (step.key ? discipline.key(step.key) : discipline.text(step)).echo);
+                }
+            }
+            const buffer = terminal.buffer.active;
+            const cursorLine = buffer.getLine(buffer.baseY + buffer.cursorY);
+            const before = buffer.cursorX > 0 ? cursorLine.getCell(buffer.cursorX - 1).getChars()
+                : buffer.getLine(buffer.baseY + buffer.cursorY - 1).getCell(columns - 1).getChars();
+            assert.equal(before, '#', 'the character before the cursor');
+            const { lines, echo } = discipline.key('Enter');
+            await write(terminal, echo);
+            assert.equal(logical(terminal), `out\n${name}${lines[0].slice(0, -1)}`);
+            terminal.dispose();
+        });
+    }
+
     it('takes a megabyte in one piece and sends it whole', () => {
         const discipline = LineDiscipline.create(80);
         const digits = '9'.repeat(1 << 20);
