@@ -157,9 +157,9 @@ class LineDiscipline {
     // left out: a new row, then the rows it keeps, which push out all
     // that was before them, as the whole echo would have.
     // The terminal's cursor is then after it.
-    drawn(echo) {
+    drawn(echo, characters = null) {
         const { state } = this;
-        const { cut, end } = lastRows(state.at, echo, state.columns, this.keptRows);
+        const { cut, end } = lastRows(state.at, echo, state.columns, this.keptRows, characters);
         state.at = end;
         return cut > 0 ? `\r\n${echo.slice(cut)}` : echo;
     }
@@ -217,7 +217,8 @@ class LineDiscipline {
             const added = graphemes(text);
             state.chars = added.length > 64 ? state.chars.concat(added) : (state.chars.push(...added), state.chars);
             state.cursor = state.chars.length;
-            return this.drawn(shownText(text));
+            const shown = shownText(text);
+            return this.drawn(shown, shown.length === text.length ? added : null); // no control shown as ^X
         }
         return this.redraw(this.splice(state.cursor, state.cursor, text));
     }
@@ -275,13 +276,18 @@ class LineDiscipline {
     }
 
     // An Undo's or a Redo's edit, the cursor after what it puts in.
+    // One at the line's end puts its text in as typed text goes in.
     replay(edit) {
         if (!edit)
             return '';
         this.replaying = true;
-        const start = this.splice(edit.at, edit.at + edit.removing, edit.text);
+        let echo;
+        if (edit.at + edit.removing >= this.state.chars.length)
+            echo = this.remove(edit.at, edit.at + edit.removing) + this.moveTo(edit.at) + this.insert(edit.text);
+        else
+            echo = this.redraw(this.splice(edit.at, edit.at + edit.removing, edit.text));
         this.replaying = false;
-        return this.redraw(start);
+        return echo;
     }
 
     /** @returns {Record<string, (effects: Effects) => void>} */

@@ -67,13 +67,13 @@ export function drawText(pen, text, columns, joining = false) {
 // after a control or a motion. `each` is told, for each character, where
 // the cursor was before it, the cell it is drawn at (none for a control),
 // and the character.
-export function advance(at, text, columns, each = null) {
+export function advance(at, text, columns, each = null, characters = null) {
     const pen = { row: at.row, column: at.column, cluster: '' };
     if (each === null) {
         drawText(pen, text, columns);
         return { row: pen.row, column: pen.column };
     }
-    for (const c of graphemes(text)) {
+    for (const c of characters ?? graphemes(text)) {
         const before = { row: pen.row, column: pen.column };
         const cells = draw(pen, c, columns);
         each(before, cells > 0 ? { row: pen.row, column: pen.column - cells } : null, c);
@@ -96,10 +96,12 @@ export function move(from, to) {
 }
 
 // Where in `echo`, drawn from `at`, the last `rows` rows begin (0 if it
-// takes fewer), and where the terminal's cursor is after it.
-export function lastRows(at, echo, columns, rows) {
+// takes fewer), and where the terminal's cursor is after it. `characters`
+// are the line's that it shows, where the caller has them.
+export function lastRows(at, echo, columns, rows, characters = null) {
     if (echo.length * 8 < columns * (rows - 1) || /^[\x20-\x7e]*$/.test(echo))
         return { cut: plainCut(at, echo, columns, rows), end: advance(at, echo, columns) };
+    const parts = characters ?? graphemes(echo);
     const starts = new Float64Array(rows); // where each of the last rows begins, in turn
     let count = 0;
     let offset = 0;
@@ -110,7 +112,7 @@ export function lastRows(at, echo, columns, rows) {
             starts[count++ % rows] = offset;
         }
         offset += c.length;
-    });
+    }, parts);
     return { cut: end.row - at.row >= rows ? starts[count % rows] : 0, end };
 }
 
