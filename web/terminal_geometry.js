@@ -125,6 +125,22 @@ function plainCut(at, echo, columns, rows) {
     return row > 0 ? row * columns - first : 0;
 }
 
+// Draws characters `from` up to `to` of `line` with the pen, the first of
+// the line joining the pen's where it may.
+function drawChars(pen, line, from, to) {
+    const text = line.chars.slice(from, to).join('');
+    if (/^[\x20-\x7e]*$/.test(text))
+        return drawText(pen, text, line.columns);
+    for (let i = from; i < Math.min(to, line.chars.length); ++i) {
+        const c = line.chars[i];
+        if (isControl(c.codePointAt(0)) && c !== '\t')
+            drawText(pen, shown(c), line.columns);
+        else
+            draw(pen, c, line.columns, i === 0);
+    }
+    return pen;
+}
+
 /**
  * A position of the terminal's cursor, from the start of the row the
  * line starts on.
@@ -149,20 +165,6 @@ function plainCut(at, echo, columns, rows) {
 export function createLayout(line) {
     const stride = 1024;
     const pens = [];
-    // Draws the line's characters `from` up to `to` with the pen.
-    function drawChars(pen, from, to) {
-        const text = line.chars.slice(from, to).join('');
-        if (/^[\x20-\x7e]*$/.test(text))
-            return drawText(pen, text, line.columns);
-        for (let i = from; i < Math.min(to, line.chars.length); ++i) {
-            const c = line.chars[i];
-            if (isControl(c.codePointAt(0)) && c !== '\t')
-                drawText(pen, shown(c), line.columns);
-            else
-                draw(pen, c, line.columns, i === 0);
-        }
-        return pen;
-    }
 
     // Forgets the pens after the line's character `index`: all of them by
     // default.
@@ -175,7 +177,7 @@ export function createLayout(line) {
             pens.push(drawText({ row: 0, column: 0, cluster: '' }, line.lead, line.columns));
         while (pens.length <= j) {
             const from = (pens.length - 1) * stride;
-            const pen = drawChars({ ...pens[pens.length - 1] }, from, from + stride);
+            const pen = drawChars({ ...pens[pens.length - 1] }, line, from, from + stride);
             pens.push({ ...pen, cluster: '' }); // nothing of the line joins the character before it
         }
         return pens[j];
