@@ -53,9 +53,8 @@ export function graphemes(text) {
             continue;
         }
         simpleCharacter.lastIndex = from;
-        const found = simpleCharacter.exec(text);
-        if (found !== null) {
-            characters.push(found[0]);
+        if (simpleCharacter.test(text)) {
+            characters.push(text.slice(from, simpleCharacter.lastIndex));
             last = from;
             from = simpleCharacter.lastIndex;
             continue;
@@ -112,6 +111,9 @@ export function joinsCluster(before, next) {
 export function clusterWidth(c) {
     if (c.length === 1)
         return cellWidth(c.charCodeAt(0));
+    const second = c.charCodeAt(1);
+    if (c.length === 2 && second >= 0x300 && second < 0x370)
+        return cellWidth(c.charCodeAt(0)); // a letter and its combining accent
     let width = 0;
     for (const part of c) {
         const code = part.codePointAt(0);

@@ -95,6 +95,7 @@ class LineDiscipline {
         const kept = this.keptFrom(d, from);
         echo += kept === from ? d.text.slice(from).join('') : `\r\n${d.text.slice(kept).join('')}`;
         state.at = d.before(d.text.length);
+        this.lowest = Math.max(this.lowest, state.at.row);
         if (state.cursor < state.chars.length)
             echo += layout.goTo(d, d.start(state.cursor));
         return echo;
@@ -161,6 +162,7 @@ class LineDiscipline {
         const { state } = this;
         const { cut, end } = lastRows(state.at, echo, state.columns, this.keptRows, characters);
         state.at = end;
+        this.lowest = Math.max(this.lowest, end.row);
         return cut > 0 ? `\r\n${echo.slice(cut)}` : echo;
     }
 
@@ -349,11 +351,7 @@ class LineDiscipline {
     endKey(top, echo) {
         if (this.reached < top && this.reached > -Infinity && this.state.chars.length > 0)
             return this.repaint();
-        const shown = echo + this.onScreen();
-        const { state, layout } = this;
-        const end = state.shownTo === null ? layout.drawing(state.chars.length) : null;
-        this.lowest = Math.max(this.lowest, end ? end.before(end.text.length).row : state.at.row, state.at.row);
-        return shown;
+        return echo + this.onScreen();
     }
 
     // A line taller than the screen whose cursor went above the screen's
@@ -367,10 +365,8 @@ class LineDiscipline {
         const { state, layout, screenRows } = this;
         if (state.shownTo !== null || state.chars.length === 0 || !Number.isFinite(screenRows))
             return '';
-        const end = layout.drawing(state.chars.length);
-        const lastRow = end.before(end.text.length).row;
-        const cursorRow = this.cursorRow();
-        if (cursorRow > lastRow - screenRows)
+        const cursorRow = state.at.row; // the terminal's cursor is at the line's
+        if (cursorRow > this.lowest - screenRows)
             return '';
         const d = layout.drawing();
         const bottom = cursorRow + screenRows - 1;
@@ -381,6 +377,7 @@ class LineDiscipline {
         const aboveRows = this.above.slice(-this.keptRows * state.columns);
         const echo = `\x1b[H\x1b[2J\x1b[3J${aboveRows}${d.text.slice(0, d.start(shownTo)).join('')}`;
         state.at = d.before(d.start(shownTo));
+        this.lowest = state.at.row;
         return echo + layout.goTo(d, d.start(state.cursor));
     }
 
@@ -393,17 +390,10 @@ class LineDiscipline {
         const d = layout.drawing();
         let echo = `\x1b[H\x1b[2J\x1b[3J${this.above}${d.text.join('')}`;
         state.at = d.before(d.text.length);
+        this.lowest = state.at.row;
         if (state.cursor < state.chars.length)
             echo += layout.goTo(d, d.start(state.cursor));
         return echo + this.onScreen();
-    }
-
-    // The row of the terminal's cursor at the line's cursor.
-    cursorRow() {
-        const { state, layout } = this;
-        const d = layout.drawing(state.cursor, state.cursor + 1);
-        const k = d.start(state.cursor);
-        return ((state.cursor < state.chars.length && layout.reach(d, k)) || d.before(k)).row;
     }
 
     // Of a line shown from a row above the screen, the rest drawn, the
@@ -422,6 +412,7 @@ class LineDiscipline {
         const echo = move(state.at, layout.reach(d, from)) + '\x1b[J'
             + (kept === from ? d.text.slice(from).join('') : `\r\n${d.text.slice(kept).join('')}`);
         state.at = d.before(d.text.length);
+        this.lowest = Math.max(this.lowest, state.at.row);
         return echo;
     }
 
@@ -497,6 +488,7 @@ class LineDiscipline {
         state.cursor = 0;
         this.layout.forget();
         state.at = advance(lastBreak < 0 ? state.at : { row: 0, column: 0 }, tail, state.columns);
+        this.lowest = lastBreak < 0 ? Math.max(this.lowest, state.at.row) : state.at.row;
         if (typed !== '') {
             this.replaying = true;
             echo += this.insert(typed) + this.moveTo(cursor);
@@ -530,6 +522,7 @@ class LineDiscipline {
         // (a motion up stops at the screen's first row)
         let echo = `\r${up > 0 ? `\x1b[${up}A` : ''}\x1b[J${d.text.slice(from).join('')}`;
         state.at = d.before(d.text.length);
+        this.lowest = state.at.row;
         if (state.cursor < state.chars.length)
             echo += layout.goTo(d, k);
         return echo;
