@@ -2,7 +2,7 @@
 //   node --test web/cell_widths_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { cellWidth, clusterWidth, graphemes } from './cell_widths.js';
+import { cellWidth, clusterWidth, graphemes, shown, unicodeVersion } from './cell_widths.js';
 
 describe('the cell widths', () => {
     // As a terminal's wcwidth gives them.
@@ -44,5 +44,41 @@ describe('the cell widths', () => {
             const text = unit.repeat(Math.ceil(3000 / unit.length));
             assert.deepEqual(graphemes(text), Array.from(segmenter.segment(text), (part) => part.segment), JSON.stringify(unit));
         }
+    });
+
+    // The terminal's provider, given a text a code point at a time with
+    // what it said of the one before (0 after a control or a motion):
+    // the characters it draws, each with its cells, are the line's.
+    it('gives the terminal the line\'s characters and their cells', () => {
+        const drawnBy = (text, preceding = 0) => {
+            const drawn = [];
+            let state = preceding;
+            for (const c of text) {
+                state = unicodeVersion.charProperties(c.codePointAt(0), state);
+                const width = (state >> 1) & 3;
+                if (state & 1)
+                    drawn[drawn.length - 1] = [drawn[drawn.length - 1][0] + c, width];
+                else
+                    drawn.push([c, width]);
+            }
+            return drawn;
+        };
+        const texts = ['ab\u{1f468}\u200d\u{1f469}\u200d\u{1f467}c', '\u{1f1eb}\u{1f1f7}\u{1f1e9}\u{1f1ea}\u{1f1e9}x',
+            '\u{1f44d}\u{1f3fd}\u{1f44d}', '\u0915\u094d\u0937\u093fa', 'e\u0301\u0323x\u65e5\u0301', '1\ufe0f\u20e3#',
+            '\u2764\ufe0fa\u0301b', '\u1100\u1161\u11a8\uac00', 'a\u200db'];
+        for (const text of texts)
+            assert.deepEqual(drawnBy(text), graphemes(text).map((c) => [c, Math.max(1, clusterWidth(c))]), JSON.stringify(text));
+        // nothing to join after a control or a motion: a mark takes a cell
+        assert.deepEqual(drawnBy('\u0301\u0301a'), [['\u0301\u0301', 1], ['a', 1]]);
+        // a mark joins what was drawn before it, across writes
+        const afterE = unicodeVersion.charProperties('e'.codePointAt(0), 0);
+        assert.equal(unicodeVersion.charProperties(0x301, afterE) & 1, 1);
+        assert.equal(unicodeVersion.wcwidth(0x65e5), 2);
+    });
+
+    it('shows a control character as ^X, a tab and the rest as they are', () => {
+        const shownAs = [['\x00', '^@'], ['\x1f', '^_'], ['\x7f', '^?'], ['\x80', '^@'], ['\x9f', '^_'], ['\t', '\t'],
+            ['a', 'a'], ['\u00a0', '\u00a0']];
+        assert.deepEqual(shownAs.map(([c]) => [c, shown(c)]), shownAs);
     });
 });
