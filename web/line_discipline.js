@@ -75,8 +75,8 @@ class LineDiscipline {
         this.state.lead = lead;
         this.state.chars = [];
         this.state.cursor = 0;
-        this.layout.forget();
-        this.history.forget();
+        this.layout.reset();
+        this.history.reset();
     }
 
     // Draws the line again from `index` on, the old rest erased first,

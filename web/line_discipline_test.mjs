@@ -825,6 +825,16 @@ describe('the line discipline', () => {
         });
     }
 
+    // The keys by their names in the table the line discipline exports: a
+    // misspelt one fails by its name.
+    it('takes its keys by the names it exports, and refuses another by its name', () => {
+        const discipline = LineDiscipline.create(20);
+        discipline.text('ab');
+        assert.deepEqual(discipline.key(LineDiscipline.keys.Left), { echo: '\r\x1b[1C', lines: [], interrupt: false });
+        assert.throws(() => discipline.key('Lfet'), /no key named "Lfet"/);
+        assert.deepEqual(Object.keys(LineDiscipline.keys).filter((name) => LineDiscipline.keys[name] !== name), []);
+    });
+
     it('takes a megabyte in one piece and sends it whole', () => {
         const discipline = LineDiscipline.create(80);
         const digits = '9'.repeat(1 << 20);

@@ -41,7 +41,7 @@ export function createHistory() {
             done.push(step);
             return { at: step.at, removing: count(step.removed), text: step.inserted };
         },
-        forget() {
+        reset() {
             done.length = 0;
             undone.length = 0;
         },

@@ -260,5 +260,5 @@ export function createLayout(line) {
         return echo;
     }
 
-    return { forget, drawing, reach, goTo };
+    return { forget, reset: () => forget(), drawing, reach, goTo };
 }
