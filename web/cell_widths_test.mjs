@@ -24,11 +24,15 @@ describe('the cell widths', () => {
     // emoji two, a letter with its marks the letter's.
     it('counts a character of several code points once, in the cells it is drawn in', () => {
         const characters = [['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}', 2], ['\u{1f44d}\u{1f3fd}', 2], ['\u{1f1eb}\u{1f1f7}', 2],
-            ['\u0915\u094d\u0937\u093f', 2], ['\u0915\u093f', 1], ['e\u0301', 1], ['e\u0301\u0323', 1], ['\u65e5\u0301', 2],
+            ['\u0915\u093f', 1], ['e\u0301', 1], ['e\u0301\u0323', 1], ['\u65e5\u0301', 2],
             ['1\ufe0f\u20e3', 2], ['\u2764\ufe0f', 2], ['\u2764\u200d\u{1f525}', 2], ['\u1100\u1161\u11a8', 2], ['\u0301', 0],
             ['\t', 0], ['a', 1]];
         assert.deepEqual(characters.map(([c]) => [c, graphemes(c).length, clusterWidth(c)]),
             characters.map(([c, width]) => [c, 1, width]));
+        // क्षि, one character since Unicode 15.1 and two before it (Node
+        // 18's), takes two cells either way
+        const kshi = graphemes('\u0915\u094d\u0937\u093f');
+        assert.equal(kshi.reduce((cells, c) => cells + clusterWidth(c), 0), 2);
         assert.deepEqual(graphemes('a\u{1f1eb}\u{1f1f7}\u{1f1e9}b\u0301'), ['a', '\u{1f1eb}\u{1f1f7}', '\u{1f1e9}', 'b\u0301']);
     });
 
