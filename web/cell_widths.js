@@ -184,5 +184,5 @@ export function shown(c) {
     return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
 }
 
-const controlCharacter = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/g;
-export const shownText = (text) => text.replace(controlCharacter, shown);
+// (Unicode's control characters, Cc, are isControl's; a tab is left.)
+export const shownText = (text) => text.replace(/(?!\t)\p{Cc}/gu, shown);

@@ -42,6 +42,16 @@ const controlPattern = () => new RegExp(`[${Object.keys(controls).join('')}]`, '
 const erasedWhole = (c) => c.length === 1 || /^[\ud800-\udbff][\udc00-\udfff]$/.test(c)
     || /\p{Extended_Pictographic}|\p{Regional_Indicator}|[\u20e3\ufe0f]/u.test(c);
 const isBlank = (c) => /\s/u.test(c);
+
+// `chars` with its characters from `start` up to `end` replaced by
+// `added`: a long paste's at once, a new array, for a call's arguments
+// are only so many.
+function spliced(chars, start, end, added) {
+    if (added.length > 64 || end - start > 64)
+        return chars.slice(0, start).concat(added, chars.slice(end));
+    chars.splice(start, end - start, ...added);
+    return chars;
+}
 const result = () => ({ echo: '', lines: [], interrupt: false });
 
 class LineDiscipline {
@@ -197,10 +207,7 @@ class LineDiscipline {
         const removed = chars.slice(start, end).join('');
         if (!this.replaying && (removed !== '' || put !== ''))
             this.history.edited(start, removed, put);
-        if (added.length > 64 || end - start > 64)
-            state.chars = chars.slice(0, start).concat(added, chars.slice(end));
-        else
-            chars.splice(start, end - start, ...added);
+        state.chars = spliced(chars, start, end, added);
         let taken = 0;
         let length = 0;
         while (taken < added.length && length < kept.length + text.length)
@@ -217,7 +224,7 @@ class LineDiscipline {
             if (!this.replaying)
                 this.history.edited(state.cursor, '', text);
             const added = graphemes(text);
-            state.chars = added.length > 64 ? state.chars.concat(added) : (state.chars.push(...added), state.chars);
+            state.chars = spliced(state.chars, state.chars.length, state.chars.length, added);
             state.cursor = state.chars.length;
             const shown = shownText(text);
             return this.drawn(shown, shown.length === text.length ? added : null); // no control shown as ^X
