@@ -527,6 +527,8 @@ agreeing.push(
         steps: [`a${family}`.repeat(5), L, L, L, { columns: 7 }, Backspace, '#', End, '$', Enter],
         lines: [`${`a${family}`.repeat(3)}#${family}a${family}$\n`],
         shows: `P:${`a${family}`.repeat(3)}#${family}a${family}$\n` },
+    { label: 'a letter typed before a mark that stood alone joins it', columns: 10,
+        steps: ['\u0301abc', Home, 'e', End, '#', Enter], lines: ['e\u0301abc#\n'], shows: 'P:e\u0301abc#\n' },
     { label: 'Run again after a line of flags, another typed and erased', columns: 10,
         steps: [flag.repeat(6), { again: true }, `${flag}${thumb}`, Backspace, '#', Enter],
         lines: [`${flag}#\n`], shows: `P:${flag}#\n` },
@@ -781,6 +783,7 @@ describe('the line discipline', () => {
         ['Home, then a narrower width', [alphabet(20), Home, { columns: 15 }, '#']],
         ['Home on a line of emoji sequences', [`a${family}`.repeat(70), Home, R, '#']],
         ['Home after Run again', [alphabet(3), { again: true }, alphabet(20), Home, '#']],
+        ['Home after an answer pasted with its line break', ['7\n', alphabet(20), Home, '#']],
     ];
     const logical = (terminal) => {
         const buffer = terminal.buffer.active;
@@ -818,9 +821,11 @@ describe('the line discipline', () => {
             const before = buffer.cursorX > 0 ? cursorLine.getCell(buffer.cursorX - 1).getChars()
                 : buffer.getLine(buffer.baseY + buffer.cursorY - 1).getCell(columns - 1).getChars();
             assert.equal(before, '#', 'the character before the cursor');
-            const { lines, echo } = discipline.key('Enter');
+            const lines = steps[0] === '7\n' ? ['7\n'] : [];
+            const { lines: last, echo } = discipline.key('Enter');
+            lines.push(...last);
             await write(terminal, echo);
-            assert.equal(logical(terminal), `out\n${name}${lines[0].slice(0, -1)}`);
+            assert.equal(logical(terminal), `out\n${name}${lines.join('').slice(0, -1)}`);
             terminal.dispose();
         });
     }
@@ -833,6 +838,16 @@ describe('the line discipline', () => {
         assert.deepEqual(discipline.key(LineDiscipline.keys.Left), { echo: '\r\x1b[1C', lines: [], interrupt: false });
         assert.throws(() => discipline.key('Lfet'), /no key named "Lfet"/);
         assert.deepEqual(Object.keys(LineDiscipline.keys).filter((name) => LineDiscipline.keys[name] !== name), []);
+    });
+
+    // A paste longer than a call's arguments can be, into a line.
+    it('takes 200,000 characters pasted into the middle of a line', () => {
+        const discipline = LineDiscipline.create(80, 1024);
+        discipline.text('ab');
+        discipline.key('Left');
+        const pasted = '\u65e5x'.repeat(100000);
+        discipline.text(pasted);
+        assert.deepEqual(discipline.key('Enter').lines, [`a${pasted}b\n`]);
     });
 
     it('takes a megabyte in one piece and sends it whole', () => {
