@@ -771,19 +771,20 @@ describe('the line discipline', () => {
     // before it), and after Enter the screen and its scrollback hold the
     // line once, as it is, with nothing left of what was drawn before.
     const name = 'Input Your Name :';
+    const letters25 = 'abcdefghijklmnopqrstuvwxy'.repeat(8); // a period no row's width divides
     const tall = [
-        ['Home, then typed', [alphabet(20), Home, '#']],
-        ['Home, typed, then End', [alphabet(20), Home, '$', End, '#']],
-        ['Home, Right, Delete', [alphabet(20), Home, R, R, R, Delete, '#']],
-        ['Home, then End and back a little', [alphabet(20), Home, End, ...lefts(5), '#']],
-        ['Left across the screen\'s first row', [alphabet(20), ...lefts(150), '#']],
-        ['Home, Ctrl-W and Ctrl-U from the middle', [`${alphabet(10)} ${alphabet(10)}`, ...lefts(101), { key: 'EraseWord' },
+        ['Home, then typed', [letters25, Home, '#']],
+        ['Home, typed, then End', [letters25, Home, '$', End, '#']],
+        ['Home, Right, Delete', [letters25, Home, R, R, R, Delete, '#']],
+        ['Home, then End and back a little', [letters25, Home, End, ...lefts(5), '#']],
+        ['Left across the screen\'s first row', [letters25, ...lefts(150), '#']],
+        ['Home, Ctrl-W and Ctrl-U from the middle', [`${letters25.slice(0, 100)} ${letters25.slice(0, 100)}`, ...lefts(101), { key: 'EraseWord' },
             { key: 'KillLine' }, '#']],
-        ['Home, an edit, Undo and Redo', [alphabet(20), Home, 'xy', Undo, Redo, Undo, '#']],
-        ['Home, then a narrower width', [alphabet(20), Home, { columns: 15 }, '#']],
+        ['Home, an edit, Undo and Redo', [letters25, Home, 'xy', Undo, Redo, Undo, '#']],
+        ['Home, then a narrower width', [letters25, Home, { columns: 15 }, '#']],
         ['Home on a line of emoji sequences', [`a${family}`.repeat(70), Home, R, '#']],
-        ['Home after Run again', [alphabet(3), { again: true }, alphabet(20), Home, '#']],
-        ['Home after an answer pasted with its line break', ['7\n', alphabet(20), Home, '#']],
+        ['Home after Run again', [alphabet(3), { again: true }, letters25, Home, '#']],
+        ['Home after an answer pasted with its line break', ['7\n', letters25, Home, '#']],
     ];
     const logical = (terminal) => {
         const buffer = terminal.buffer.active;
@@ -814,6 +815,17 @@ describe('the line discipline', () => {
                     await write(terminal, discipline.output(`out\n${name}`));
                 } else {
                     await write(terminal, (step.key ? discipline.key(step.key) : discipline.text(step)).echo);
+                }
+                // after every step, the terminal's cursor on the line's character at the cursor
+                const { text, caret } = discipline.field(1);
+                const at = graphemes(text.slice(caret))[0];
+                const shown = terminal.buffer.active;
+                if (at !== undefined && shown.cursorX < columns) {
+                    // (before a wide character that went to the next row, where it would have gone)
+                    const row = shown.baseY + shown.cursorY;
+                    const cell = shown.getLine(row).getCell(shown.cursorX).getChars()
+                        || shown.getLine(row + 1)?.getCell(0).getChars();
+                    assert.equal(cell, at, `the cursor after ${JSON.stringify(step).slice(0, 40)}`);
                 }
             }
             const buffer = terminal.buffer.active;
