@@ -785,6 +785,7 @@ describe('the line discipline', () => {
         ['Home on a line of emoji sequences', [`a${family}`.repeat(70), Home, R, '#']],
         ['Home after Run again', [alphabet(3), { again: true }, letters25, Home, '#']],
         ['Home after an answer pasted with its line break', ['7\n', letters25, Home, '#']],
+        ['Home after output while the line was typed', ['An', { output: '\nQ:' }, letters25, Home, '#'], `${name}An\nQ:`],
     ];
     const logical = (terminal) => {
         const buffer = terminal.buffer.active;
@@ -795,7 +796,7 @@ describe('the line discipline', () => {
         }
         return text.replace(/\n+$/, '');
     };
-    for (const [label, steps] of tall) {
+    for (const [label, steps, above = name] of tall) {
         it(`a line taller than the screen: ${label}`, async () => {
             let columns = 20;
             const options = { cols: columns, rows: 8, scrollback: 1000, convertEol: true, allowProposedApi: true };
@@ -813,6 +814,8 @@ describe('the line discipline', () => {
                     terminal.reset();
                     discipline.clear();
                     await write(terminal, discipline.output(`out\n${name}`));
+                } else if (step.output !== undefined) {
+                    await write(terminal, discipline.output(step.output));
                 } else {
                     await write(terminal, (step.key ? discipline.key(step.key) : discipline.text(step)).echo);
                 }
@@ -837,7 +840,7 @@ describe('the line discipline', () => {
             const { lines: last, echo } = discipline.key('Enter');
             lines.push(...last);
             await write(terminal, echo);
-            assert.equal(logical(terminal), `out\n${name}${lines.join('').slice(0, -1)}`);
+            assert.equal(logical(terminal), `out\n${above}${lines.join('').slice(0, -1)}`);
             terminal.dispose();
         });
     }
