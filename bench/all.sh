@@ -42,7 +42,7 @@ parts=(
     "The page's heap after $runs runs"
     "env RUNS=$runs node bench/many_runs.mjs ${pages[*]}"
     "Keys on a long line still being typed"
-    "node --expose-gc bench/long_line.mjs"
+    "node --expose-gc --max-old-space-size=8192 bench/long_line.mjs"
     "Long answers against their floors"
     "bench/floors.sh $release build/release-sse2/personal-details build/release-wasi/personal-details.wasm"
 )

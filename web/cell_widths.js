@@ -1,14 +1,20 @@
-// How the line's characters show on the terminal: the cells each takes,
-// by Unicode's East Asian widths (npm's get-east-asian-width), with marks
-// that combine with the character before taking none, and a control
-// character shown as ^X. The terminal is given the same widths, so that
-// both agree on every line.
+// How the line's characters show on the terminal. A character is what a
+// person sees as one: an extended grapheme cluster of Unicode's (by
+// Intl.Segmenter), such as a letter with its marks, an emoji sequence
+// joined by ZWJ, a flag or an emoji with its skin tone. Each code point
+// takes the cells of Unicode's East Asian widths (npm's
+// get-east-asian-width), marks none; a character the cells of what it
+// holds but its marks, two at most, and two for an emoji's presentation
+// selector. A control character shows as ^X. The terminal is given the
+// same characters and widths, so that both agree on every line.
 import { eastAsianWidth } from 'get-east-asian-width';
 
 const zeroWidth = /^[\p{Mn}\p{Me}\u200b-\u200f\u2060\ufeff]$/u;
+const mark = /^\p{M}$/u;
+const plainText = /^[\x20-\x7e]*$/;
 export const isControl = (codePoint) => codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
 
-// The cells a character takes: East Asian wide ones and emoji two, marks
+// The cells a code point takes: East Asian wide ones and emoji two, marks
 // that combine with the character before none.
 export function cellWidth(codePoint) {
     if (isControl(codePoint))
@@ -18,21 +24,154 @@ export function cellWidth(codePoint) {
     return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
 }
 
-// Whether character `c` is a mark, which joins the character before it.
-export const joins = (c) => cellWidth(c.codePointAt(0)) === 0 && !isControl(c.codePointAt(0));
+const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
 
-// The same widths for the terminal (xterm.js's Unicode provider): a mark
-// joins the character before it, and takes a cell of its own where there
-// is none to join (after a control, or a cursor's motion).
+// The characters of `text`, in order. Where a character is a letter of a
+// script that nothing joins but marks (Latin, Greek, Cyrillic, Han, kana,
+// ASCII) with its nonspacing marks, and what follows starts another such
+// one or a control, it is taken as it is: Unicode's rules put a break
+// there. Elsewhere Intl.Segmenter is given a window at a time, from a
+// character's start, for on a long text its time grows with the square
+// of the text's length; all of a window's characters but its last, which
+// the window may have cut, are taken.
+const windowLength = 256;
+const asciiRun = /[\x00-\x7e]+/y;
+const simpleCharacter = /(?:[\x00-\x7e\p{sc=Latin}\p{sc=Greek}\p{sc=Cyrillic}\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}])[\p{Mn}\p{Me}]*/uy;
+
+export function graphemes(text) {
+    if (plainText.test(text))
+        return text.split('');
+    const characters = [];
+    let from = 0;
+    let last = -1; // where the last character taken as it is starts, which what follows may join
+    while (from < text.length) {
+        asciiRun.lastIndex = from;
+        if (asciiRun.test(text)) {
+            for (; from < asciiRun.lastIndex; ++from)
+                characters.push(text[from]);
+            last = from - 1;
+            continue;
+        }
+        simpleCharacter.lastIndex = from;
+        if (simpleCharacter.test(text)) {
+            characters.push(text.slice(from, simpleCharacter.lastIndex));
+            last = from;
+            from = simpleCharacter.lastIndex;
+            continue;
+        }
+        if (last >= 0 && last === from - characters[characters.length - 1].length) {
+            characters.pop(); // it may join what follows: from its start
+            from = last;
+        }
+        from = segmentFrom(text, from, characters);
+        last = -1;
+    }
+    return characters;
+}
+
+// Puts the characters of a window of `text` from `from` in `characters`,
+// and returns where those taken end.
+function segmentFrom(text, from, characters) {
+    for (let length = windowLength; ; length *= 2) {
+        let to = from + length;
+        const high = text.charCodeAt(to - 1);
+        if (high >= 0xd800 && high < 0xdc00)
+            ++to; // not between a character's halves
+        const parts = Array.from(segmenter.segment(text.slice(from, to)), (part) => part.segment);
+        const whole = to >= text.length;
+        if (!whole && parts.length < 2)
+            continue; // one character longer than the window
+        const taken = whole ? parts.length : parts.length - 1;
+        let end = from;
+        for (let i = 0; i < taken; ++i) {
+            characters.push(parts[i]);
+            end += parts[i].length;
+        }
+        return end;
+    }
+}
+
+// The first character of `text`.
+export const firstGrapheme = (text) => (text === '' ? '' : segmenter.segment(text).containing(0).segment);
+
+// Whether `next`, drawn right after the character `before`, joins it
+// (printable ASCII joins nothing of ASCII).
+export function joinsCluster(before, next) {
+    if (before === '' || next === '')
+        return false;
+    const first = next.charCodeAt(0);
+    if (first >= 0x20 && first < 0x7f && before.charCodeAt(before.length - 1) < 0x7f)
+        return false;
+    const both = before + next;
+    return segmenter.segment(both).containing(before.length).index < before.length;
+}
+
+// The cells character `c` takes: none for a control, nor for marks alone,
+// which join what is before them.
+export function clusterWidth(c) {
+    if (c.length === 1)
+        return cellWidth(c.charCodeAt(0));
+    const second = c.charCodeAt(1);
+    if (c.length === 2 && second >= 0x300 && second < 0x370)
+        return cellWidth(c.charCodeAt(0)); // a letter and its combining accent
+    let width = 0;
+    for (const part of c) {
+        const code = part.codePointAt(0);
+        if (code === 0xfe0f)
+            return 2;
+        if (!mark.test(part))
+            width += cellWidth(code);
+    }
+    return Math.min(width, 2);
+}
+
+// Whether character `c` is marks alone, which join the character before.
+export const joins = (c) => clusterWidth(c) === 0 && !isControl(c.codePointAt(0));
+
+// The same characters and widths for the terminal (xterm.js's Unicode
+// provider), which is given a code point at a time with what it said of
+// the one before: a code point joins the character it draws if
+// Intl.Segmenter says so, and the character takes the cells it then
+// holds. What it says names the character drawn, which it keeps for the
+// next (printable ASCII, which nothing joins but marks, by one stand-in).
+// A mark where there is nothing to join (after a control, or a cursor's
+// motion) takes a cell of its own.
+const drawnClusters = new Map();
+const keptClusters = 1024;
+const asciiState = 0;
+let lastState = asciiState;
+
+function stateFor(cluster) {
+    lastState = (lastState % 0xfffff) + 1;
+    drawnClusters.set(lastState, cluster);
+    if (drawnClusters.size > keptClusters)
+        drawnClusters.delete(drawnClusters.keys().next().value);
+    return lastState;
+}
+
+function clusterOf(preceding) {
+    if (preceding === 0)
+        return '';
+    const state = preceding >> 3;
+    return state === asciiState ? 'a' : (drawnClusters.get(state) ?? '');
+}
+
 export const unicodeVersion = {
     version: 'personal-details',
     wcwidth: cellWidth,
     charProperties(codePoint, preceding) {
-        const width = cellWidth(codePoint);
-        const before = (preceding >> 1) & 3;
-        if (width === 0 && before > 0)
-            return (before << 1) | 1;
-        return Math.max(width, 1) << 1;
+        if (codePoint >= 0x20 && codePoint < 0x7f && (preceding >> 3) === asciiState)
+            return 1 << 1;
+        const c = String.fromCodePoint(codePoint);
+        const before = clusterOf(preceding);
+        if (joinsCluster(before, c)) {
+            const width = Math.max(clusterWidth(before + c), (preceding >> 1) & 3, 1);
+            return (stateFor(before + c) << 3) | (width << 1) | 1;
+        }
+        const width = Math.max(clusterWidth(c), 1);
+        if (codePoint >= 0x20 && codePoint < 0x7f)
+            return (asciiState << 3) | (width << 1);
+        return (stateFor(c) << 3) | (width << 1);
     },
 };
 
@@ -45,5 +184,5 @@ export function shown(c) {
     return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
 }
 
-const controlCharacter = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/g;
-export const shownText = (text) => text.replace(controlCharacter, shown);
+// (Unicode's control characters, Cc, are isControl's; a tab is left.)
+export const shownText = (text) => text.replace(/(?!\t)\p{Cc}/gu, shown);

@@ -1,9 +1,12 @@
 // What an edit of a text field did, from what it held before and holds
 // after, and where its caret is after (in UTF-16 units, as the field
 // counts them): the characters from `from` up to `to` of `before`
-// (counted as the line counts them, a code point each) replaced by
-// `text`. The text put in ends at the caret, which tells where a
-// character went into a run of the same ones.
+// (counted as the line counts them, cell_widths.js's) replaced by `text`.
+// The text put in ends at the caret, which tells where a character went
+// into a run of the same ones. An edit inside a character (one mark of
+// a letter taken) replaces the character whole.
+import { graphemes } from './cell_widths.js';
+
 export function change(before, after, caret) {
     const shorter = Math.min(before.length, after.length);
     let prefix = 0;
@@ -14,23 +17,17 @@ export function change(before, after, caret) {
     while (suffix < most && before.charCodeAt(before.length - 1 - suffix) === after.charCodeAt(after.length - 1 - suffix))
         ++suffix;
     prefix = Math.min(prefix, shorter - suffix);
-    const high = (at) => at > 0 && at < before.length && /[\ud800-\udbff]/.test(before[at - 1])
-        && /[\udc00-\udfff]/.test(before[at]);
-    if (high(prefix))
-        --prefix; // not between the halves of a character
-    if (high(before.length - suffix))
-        --suffix;
-    const from = codePoints(before, 0, prefix);
-    return { from, to: from + codePoints(before, prefix, before.length - suffix),
-        text: after.slice(prefix, after.length - suffix) };
-}
-
-function codePoints(text, from, to) {
-    let count = 0;
-    for (let i = from; i < to; ++i) {
-        const unit = text.charCodeAt(i);
-        if (unit < 0xdc00 || unit > 0xdfff || i === from || !/[\ud800-\udbff]/.test(text[i - 1]))
-            ++count;
-    }
-    return count;
+    // to the characters' edges: the start of the one the prefix ends in,
+    // the end of the one the suffix starts in
+    const characters = graphemes(before);
+    let from = 0;
+    let unit = 0;
+    while (from < characters.length && unit + characters[from].length <= prefix)
+        unit += characters[from++].length;
+    const start = unit;
+    let to = from;
+    while (to < characters.length && unit < before.length - suffix)
+        unit += characters[to++].length;
+    const end = unit;
+    return { from, to, text: after.slice(start, after.length - (before.length - end)) };
 }

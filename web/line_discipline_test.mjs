@@ -27,7 +27,14 @@
 // text typed on undone as one edit, deletions and text put in the middle
 // undone and redone with the cursor after the edit, nothing to redo after an
 // edit, nothing before Ctrl-D, Run again or a paste's line break, on a
-// wrapped line too.
+// wrapped line too; characters of several code points (a family emoji, a
+// flag, a skin-toned emoji, Devanagari, a decomposed é): their cells at a
+// row's end, what each Backspace leaves, Left, Right and Delete across
+// them, at a new width mid-answer and after Run again; a redraw of a long
+// line, which leaves the terminal holding what the whole echo leaves; and a
+// line taller than the screen (8 rows at 20 columns) with keys that put the
+// cursor above its first row, after which the terminal's rows hold the
+// line once, as it is.
 //   node --test web/line_discipline_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -35,6 +42,9 @@ import xtermHeadless from '@xterm/headless';
 import * as LineDiscipline from './line_discipline.js';
 
 const { Terminal } = xtermHeadless;
+const { graphemes } = LineDiscipline;
+// Characters `from` up to `to` of `text`, as the line counts them.
+const part = (text, from, to) => graphemes(text).slice(from, to).join('');
 
 const L = { key: 'Left' }, R = { key: 'Right' }, Home = { key: 'Home' }, End = { key: 'End' };
 const Enter = { key: 'Enter' }, Backspace = { key: 'Backspace' }, Delete = { key: 'Delete' };
@@ -137,8 +147,8 @@ const cases = [
 
     // Marks join the character before them, as the terminal joins them
     // (at a narrow width, where a cell too many or too few moves the wrap).
-    { label: 'a mark typed between a character and its mark joins the character typed',
-        steps: ['e\u0301x', L, L, '#'], lines: [], screen: ['P:e#\u0301x'] },
+    { label: 'Left crosses a letter with its mark whole',
+        steps: ['e\u0301x', L, L, '#'], lines: [], screen: ['P:#e\u0301x'] },
     { label: 'a narrow character after a wide one takes one cell',
         columns: 10, steps: ['\u65e5a\u65e5b', L, L, '#', End, 'cd'],
         lines: [], screen: ['P:\u65e5a#\u65e5bc', 'd'] },
@@ -151,8 +161,8 @@ const cases = [
         lines: ['\t\u0301abc#%\n'], screen: ['P:      \u0301abc', '#%', '$\u0301abcdefghij'] },
     { label: 'a mark with nothing to join right after a row\'s last cell goes to the next row',
         columns: 10, steps: ['abcdefgh\t\u0301x', Home, End, '#'], lines: [], screen: ['P:abcdefgh', '\u0301x#'] },
-    { label: 'the cursor on a mark at a row\'s end, characters after it',
-        columns: 10, steps: ['abcdefgh\u0301ij', L, L, L], cursor: { row: 0, column: 10 },
+    { label: 'the cursor on a letter with its mark at a row\'s end, characters after it',
+        columns: 10, steps: ['abcdefgh\u0301ij', L, L, L], cursor: { row: 0, column: 9 },
         lines: [], screen: ['P:abcdefgh\u0301', 'ij'] },
     { label: 'the cursor on a wide character that went to the next row, where it would have been typed',
         columns: 10, steps: ['abcdefg\u65e5', L], cursor: { row: 0, column: 9 }, lines: [], screen: ['P:abcdefg', '\u65e5'] },
@@ -164,17 +174,17 @@ const cases = [
         lines: [], screen: ['P:abcdefgh', 'ijklmnopqr', 'st'] },
     { label: 'the cursor on a mark at a row\'s end leaves the mark where it is',
         columns: 10, steps: ['abcdefgh\u0301', L], lines: [], screen: ['P:abcdefgh\u0301'] },
-    { label: 'a mark whose character is erased joins the one before, and the cursor stays by it',
+    { label: 'Backspace before a letter with its mark leaves it whole, the cursor by it',
         columns: 6, steps: ['ae\u0301bc', L, L, L, Backspace, '#', End, '$'],
-        lines: [], screen: ['P:a#\u0301bc', '$'] },
+        lines: [], screen: ['P:#e\u0301bc', '$'] },
     { label: 'a mark erased leaves the character it joined',
         columns: 6, steps: ['e\u0301', Backspace, 'xyz#', Home, '\u0301', Delete, '$'],
         lines: [], screen: ['P:\u0301$xyz', '#'] },
     { label: 'a mark typed after a motion is drawn with its character',
         columns: 6, steps: ['abc', L, R, '\u0301d#'], lines: [], screen: ['P:abc\u0301d', '#'] },
-    { label: 'an emoji sequence joined by ZWJ takes the cells of its emoji',
+    { label: 'an emoji sequence joined by ZWJ is one character, which Delete takes whole',
         columns: 10, steps: ['\u{1f468}\u200d\u{1f469}\u200d\u{1f467}ab', Home, Delete, End, '#'],
-        lines: [], screen: ['P:\u200d\u{1f469}\u200d\u{1f467}ab#'] },
+        lines: [], screen: ['P:ab#'] },
     { label: 'widths from Unicode\'s data at the edge of a row: U+10FF narrow, U+1100 wide',
         columns: 10, steps: ['abcdef\u10ff\u1100#'], lines: [], screen: ['P:abcdef\u10ff', '\u1100#'] },
 
@@ -378,9 +388,9 @@ for (const columns of [171, 170]) {
             steps: [marked, ...lefts(70), Backspace, '#', End, '$', Enter],
             lines: [`${marked.slice(0, 1024)}#${marked.slice(1025)}$\n`],
             shows: `P:${marked.slice(0, 1024)}#${marked.slice(1025)}$\n` },
-        { label: `wide characters and marks at ${columns} columns, the 1024th character erased, then the end`, columns,
+        { label: `wide characters and marks at ${columns} columns, one erased, then the end`, columns,
             steps: [wide, ...lefts(226), Backspace, End, '#', Enter],
-            lines: [`${wide.slice(0, 1023)}${wide.slice(1024)}#\n`], shows: `P:${wide.slice(0, 1023)}${wide.slice(1024)}#\n` },
+            lines: [`${part(wide, 0, 773)}${part(wide, 774)}#\n`], shows: `P:${part(wide, 0, 773)}${part(wide, 774)}#\n` },
         { label: `a line of 1100 characters at ${columns} columns, a wide character put in far back, then the end`, columns,
             steps: [long, L, { field: `${long.slice(0, 500)}\u65e5${long.slice(500)}`, caret: 501 }, End, '#', Enter],
             lines: [`${long.slice(0, 500)}\u65e5${long.slice(500)}#\n`],
@@ -391,8 +401,8 @@ for (const columns of [171, 170]) {
             shows: `P:${tabbed.slice(0, 1025)}#${tabbed.slice(1026)}$\n` },
         { label: `wide characters and marks across rows' ends at ${columns} columns, one put in far back`, columns,
             steps: [wide, L, { field: widened, caret: 501 }, End, L, L, '#', Backspace, Backspace, '%', End, '$', Enter],
-            lines: [`${widened.slice(0, 1248)}%${widened.slice(1249)}$\n`],
-            shows: `P:${widened.slice(0, 1248)}%${widened.slice(1249)}$\n` },
+            lines: [`${part(widened, 0, 998)}%${part(widened, 999)}$\n`],
+            shows: `P:${part(widened, 0, 998)}%${part(widened, 999)}$\n` },
     );
 }
 // After a long line, what starts another is laid out anew: Enter, text
@@ -408,14 +418,14 @@ agreeing.push(
         steps: ['x', Backspace, { output: '\nQuestion:' }, wide, L, '#', Enter],
         lines: [`${wideHashed}\n`], shows: `P:\nQuestion:${wideHashed}\n` },
     { label: 'a long line at a new width, then keys near its end', columns: 170, steps: [wide, L, { columns: 171 }, L, '#', Enter],
-        lines: [`${wide.slice(0, -2)}#${wide.slice(-2)}\n`], shows: `P:${wide.slice(0, -2)}#${wide.slice(-2)}\n` },
+        lines: [`${part(wide, 0, -2)}#${part(wide, -2)}\n`], shows: `P:${part(wide, 0, -2)}#${part(wide, -2)}\n` },
     { label: 'Run again after a long line, then another', columns: 170, steps: [long, L, { again: true }, wide, L, '#', Enter],
         lines: [`${wideHashed}\n`], shows: `P:${wideHashed}\n` },
 );
-// The cursor on the first of two marks at a row's end: both are drawn
-// again with their character.
-cases.push({ label: 'the cursor on the first of two marks at a row\'s end', columns: 10,
-    steps: ['abcdefgh\u0301\u0323ij', L, L, L, L], cursor: { row: 0, column: 10 }, lines: [],
+// The cursor on a letter with two marks at a row's end: both are drawn
+// again with their letter.
+cases.push({ label: 'the cursor on a letter with two marks at a row\'s end', columns: 10,
+    steps: ['abcdefgh\u0301\u0323ij', L, L, L, '#', Backspace], cursor: { row: 0, column: 9 }, lines: [],
     screen: ['P:abcdefgh\u0301\u0323', 'ij'] });
 
 // Edits of the field the page makes: the person types `edit` into the
@@ -453,7 +463,7 @@ for (const columns of [79, 64]) {
         const line = `${letters1024}${after.join('')}xyz`;
         const hashed = `${line.slice(0, 1024)}#${line.slice(1024)}`;
         agreeing.push({ label: `${kind} after the 1024th character at ${columns} columns, keys among them`, columns,
-            steps: [letters1024, ...after, 'xyz', ...lefts(3 + after.length), '#', End, '$', Enter],
+            steps: [letters1024, ...after, 'xyz', ...lefts(3 + graphemes(after.join('')).length), '#', End, '$', Enter],
             lines: [`${hashed}$\n`], shows: `P:${hashed}$\n`.replace('\x01', '^A') });
     }
 }
@@ -514,6 +524,46 @@ cases.push(
         columns: 20, steps: [alphabet(16), ...lefts(45), { columns: 15 }, '#'], lines: [],
         screen: [...rowsOf(`P:${alphabet(16)}`, 20).slice(0, 1).map((row) => row.slice(0, 15)),
             ...rowsOf(`P:${alphabet(16).slice(0, 115)}#${alphabet(16).slice(115)}`, 15).slice(3)] },
+);
+
+// Characters of several code points, as a person sees them: a family
+// emoji joined by ZWJ, a flag, a skin-toned thumbs-up and Devanagari
+// क्षि take two cells each, drawn whole; a decomposed é one. Backspace
+// takes an emoji's sequence whole and of the rest the last code point, as
+// a browser's text field does; Left, Right and Delete cross or take a
+// character whole.
+const family = '\u{1f468}\u200d\u{1f469}\u200d\u{1f467}';
+const flag = '\u{1f1eb}\u{1f1f7}';
+const thumb = '\u{1f44d}\u{1f3fd}';
+const kshi = '\u0915\u094d\u0937\u093f';
+const eAcute = 'e\u0301';
+const several = `a${family}${flag}${thumb}${kshi}${eAcute}`;
+const afterBackspaces = [`a${family}${flag}${thumb}${kshi}e`, `a${family}${flag}${thumb}${kshi}`,
+    `a${family}${flag}${thumb}\u0915\u094d\u0937`, `a${family}${flag}${thumb}\u0915\u094d`,
+    `a${family}${flag}${thumb}\u0915`, `a${family}${flag}${thumb}`, `a${family}${flag}`, `a${family}`, 'a', ''];
+for (const [index, left] of afterBackspaces.entries()) {
+    agreeing.push({ label: `${index + 1} Backspace of a line of characters of several code points`, columns: 10,
+        steps: [several, ...Array(index + 1).fill(Backspace), '#', Enter], lines: [`${left}#\n`], shows: `P:${left}#\n` });
+}
+cases.push(
+    { label: 'an emoji sequence, a flag and a skin-toned emoji take two cells each, the row then full',
+        columns: 10, steps: [`ab${family}${flag}${thumb}x#`], lines: [], screen: [`P:ab${family}${flag}${thumb}`, 'x#'] },
+    { label: 'Devanagari and a decomposed letter take the cells they are drawn in',
+        columns: 10, steps: [`${kshi}${eAcute}${kshi}abc#`], lines: [], screen: [`P:${kshi}${eAcute}${kshi}abc`, '#'] },
+    { label: 'Left crosses an emoji sequence whole, Delete takes it whole, Right crosses a flag',
+        steps: [`a${family}b${flag}c`, L, L, L, L, Delete, '#', End, L, L, R, '$', Enter], lines: [`a#b${flag}$c\n`],
+        screen: [`P:a#b${flag}$c`, ''] },
+);
+agreeing.push(
+    { label: 'a line of emoji sequences at a narrower width, mid-answer, edited', columns: 12,
+        steps: [`a${family}`.repeat(5), L, L, L, { columns: 7 }, Backspace, '#', End, '$', Enter],
+        lines: [`${`a${family}`.repeat(3)}#${family}a${family}$\n`],
+        shows: `P:${`a${family}`.repeat(3)}#${family}a${family}$\n` },
+    { label: 'a letter typed before a mark that stood alone joins it', columns: 10,
+        steps: ['\u0301abc', Home, 'e', End, '#', Enter], lines: ['e\u0301abc#\n'], shows: 'P:e\u0301abc#\n' },
+    { label: 'Run again after a line of flags, another typed and erased', columns: 10,
+        steps: [flag.repeat(6), { again: true }, `${flag}${thumb}`, Backspace, '#', Enter],
+        lines: [`${flag}#\n`], shows: `P:${flag}#\n` },
 );
 
 // Every case from the screen's top and below one and two rows of output,
@@ -712,6 +762,139 @@ describe('the line discipline', () => {
                     assert.ok(echoes[0] < echoes[1], `nothing was left out: ${JSON.stringify({ prompt, steps })}`);
             }
         }
+    });
+
+    // The same for a key that draws a long line again: what a terminal
+    // that keeps 10 rows holds is what it holds after the whole echo.
+    it('leaves out of a long redraw only what scrolls out of the terminal', async () => {
+        const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
+        const [kept, whole] = [new Terminal(options), new Terminal(options)];
+        for (const terminal of [kept, whole]) {
+            terminal.unicode.register(LineDiscipline.unicodeVersion);
+            terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+        }
+        const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
+        const held = (terminal) => {
+            const buffer = terminal.buffer.active;
+            const rows = [];
+            for (let i = 0; i < buffer.length; ++i)
+                rows.push(buffer.getLine(i).translateToString(true));
+            return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
+        };
+        const steps = [{ output: 'Q:\nP:' }, 'ab', 'abcdefghij'.repeat(15), Home, Undo, Redo, L, '\u{1f600}', Undo,
+            Home, Delete, { key: 'KillLine' }, Undo, Redo, Undo, End, '#'];
+        for (const [index, step] of steps.entries()) {
+            const lengths = [];
+            for (const [terminal, discipline] of [[kept, short], [whole, long]]) {
+                const echo = step.output ? discipline.output(step.output)
+                    : (step.key ? discipline.key(step.key) : discipline.text(step)).echo;
+                lengths.push(echo.length);
+                await write(terminal, echo);
+            }
+            assert.deepEqual(held(kept), held(whole), `after step ${index}`);
+            if (step === Redo)
+                assert.ok(lengths[0] < lengths[1], `a redraw of all its rows at step ${index}`);
+        }
+    });
+
+    // A line taller than the screen (8 rows at 20 columns, below a row of
+    // output), keys that put the cursor above the screen's first row: the
+    // terminal's cursor is where the line's is (the `#` typed last just
+    // before it), and after Enter the screen and its scrollback hold the
+    // line once, as it is, with nothing left of what was drawn before.
+    const name = 'Input Your Name :';
+    const letters25 = 'abcdefghijklmnopqrstuvwxy'.repeat(8); // a period no row's width divides
+    const tall = [
+        ['Home, then typed', [letters25, Home, '#']],
+        ['Home, typed, then End', [letters25, Home, '$', End, '#']],
+        ['Home, Right, Delete', [letters25, Home, R, R, R, Delete, '#']],
+        ['Home, then End and back a little', [letters25, Home, End, ...lefts(5), '#']],
+        ['Left across the screen\'s first row', [letters25, ...lefts(150), '#']],
+        ['Home, Ctrl-W and Ctrl-U from the middle', [`${letters25.slice(0, 100)} ${letters25.slice(0, 100)}`, ...lefts(101), { key: 'EraseWord' },
+            { key: 'KillLine' }, '#']],
+        ['Home, an edit, Undo and Redo', [letters25, Home, 'xy', Undo, Redo, Undo, '#']],
+        ['Home, then a narrower width', [letters25, Home, { columns: 15 }, '#']],
+        ['Home on a line of emoji sequences', [`a${family}`.repeat(70), Home, R, '#']],
+        ['Home after Run again', [alphabet(3), { again: true }, letters25, Home, '#']],
+        ['Home after an answer pasted with its line break', ['7\n', letters25, Home, '#']],
+        ['Home after output while the line was typed', ['An', { output: '\nQ:' }, letters25, Home, '#'], `${name}An\nQ:`],
+    ];
+    const logical = (terminal) => {
+        const buffer = terminal.buffer.active;
+        let text = '';
+        for (let i = 0; i < buffer.length; ++i) {
+            const line = buffer.getLine(i);
+            text += (i > 0 && !line.isWrapped ? '\n' : '') + line.translateToString(true);
+        }
+        return text.replace(/\n+$/, '');
+    };
+    for (const [label, steps, above = name] of tall) {
+        it(`a line taller than the screen: ${label}`, async () => {
+            let columns = 20;
+            const options = { cols: columns, rows: 8, scrollback: 1000, convertEol: true, allowProposedApi: true };
+            const terminal = new Terminal(options);
+            terminal.unicode.register(LineDiscipline.unicodeVersion);
+            terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+            const discipline = LineDiscipline.create(columns, 1008, 8);
+            await write(terminal, discipline.output(`out\n${name}`));
+            for (const step of steps) {
+                if (step.columns) {
+                    columns = step.columns;
+                    terminal.resize(columns, 8);
+                    await write(terminal, discipline.resize(columns, terminal.buffer.active.cursorY));
+                } else if (step.again) {
+                    terminal.reset();
+                    discipline.clear();
+                    await write(terminal, discipline.output(`out\n${name}`));
+                } else if (step.output !== undefined) {
+                    await write(terminal, discipline.output(step.output));
+                } else {
+                    await write(terminal, (step.key ? discipline.key(step.key) : discipline.text(step)).echo);
+                }
+                // after every step, the terminal's cursor on the line's character at the cursor
+                const { text, caret } = discipline.field(1);
+                const at = graphemes(text.slice(caret))[0];
+                const shown = terminal.buffer.active;
+                if (at !== undefined && shown.cursorX < columns) {
+                    // (before a wide character that went to the next row, where it would have gone)
+                    const row = shown.baseY + shown.cursorY;
+                    const cell = shown.getLine(row).getCell(shown.cursorX).getChars()
+                        || shown.getLine(row + 1)?.getCell(0).getChars();
+                    assert.equal(cell, at, `the cursor after ${JSON.stringify(step).slice(0, 40)}`);
+                }
+            }
+            const buffer = terminal.buffer.active;
+            const cursorLine = buffer.getLine(buffer.baseY + buffer.cursorY);
+            const before = buffer.cursorX > 0 ? cursorLine.getCell(buffer.cursorX - 1).getChars()
+                : buffer.getLine(buffer.baseY + buffer.cursorY - 1).getCell(columns - 1).getChars();
+            assert.equal(before, '#', 'the character before the cursor');
+            const lines = steps[0] === '7\n' ? ['7\n'] : [];
+            const { lines: last, echo } = discipline.key('Enter');
+            lines.push(...last);
+            await write(terminal, echo);
+            assert.equal(logical(terminal), `out\n${above}${lines.join('').slice(0, -1)}`);
+            terminal.dispose();
+        });
+    }
+
+    // The keys by their names in the table the line discipline exports: a
+    // misspelt one fails by its name.
+    it('takes its keys by the names it exports, and refuses another by its name', () => {
+        const discipline = LineDiscipline.create(20);
+        discipline.text('ab');
+        assert.deepEqual(discipline.key(LineDiscipline.keys.Left), { echo: '\r\x1b[1C', lines: [], interrupt: false });
+        assert.throws(() => discipline.key('Lfet'), /no key named "Lfet"/);
+        assert.deepEqual(Object.keys(LineDiscipline.keys).filter((name) => LineDiscipline.keys[name] !== name), []);
+    });
+
+    // A paste longer than a call's arguments can be, into a line.
+    it('takes 200,000 characters pasted into the middle of a line', () => {
+        const discipline = LineDiscipline.create(80, 1024);
+        discipline.text('ab');
+        discipline.key('Left');
+        const pasted = '\u65e5x'.repeat(100000);
+        discipline.text(pasted);
+        assert.deepEqual(discipline.key('Enter').lines, [`a${pasted}b\n`]);
     });
 
     it('takes a megabyte in one piece and sends it whole', () => {

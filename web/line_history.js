@@ -3,10 +3,12 @@
 // at a place (a character's index), text typed on at the same place one
 // edit, the latest hundred. It knows nothing of the page, so that Node can
 // test it, through the line discipline.
+import { graphemes } from './cell_widths.js';
+
 const depth = 100;
 
-// Characters, as the line keeps them: a code point each.
-const count = (text) => (text.length > 64 && !/[\ud800-\udfff]/.test(text) ? text.length : [...text].length);
+// Characters, as the line keeps them.
+const count = (text) => graphemes(text).length;
 
 export function createHistory() {
     const done = [];
@@ -39,7 +41,7 @@ export function createHistory() {
             done.push(step);
             return { at: step.at, removing: count(step.removed), text: step.inserted };
         },
-        forget() {
+        reset() {
             done.length = 0;
             undone.length = 0;
         },

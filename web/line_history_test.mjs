@@ -95,7 +95,7 @@ describe('the line history', () => {
         history.edited(6, '', 'c');
         history.undo();
         history.undo();
-        history.forget();
+        history.reset();
         assert.equal(history.redo(), null);
         assert.equal(history.undo(), null);
     });

@@ -51,7 +51,7 @@ export function startPage(program) {
     // they are shown, and the terminal's own live region goes.
     terminal.element.querySelector('.live-region')?.remove();
 
-    const discipline = create(terminal.cols, rows + scrollback);
+    const discipline = create(terminal.cols, rows + scrollback, rows);
     const pending = []; // lines for the program, as text; an empty one is the end of the input
     let waiting = null; // a read that waits for a line: { resolve, reject }
     let running = false;

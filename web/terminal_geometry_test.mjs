@@ -27,7 +27,10 @@ async function cursorAfter(...writes) {
 // pending wrap): narrow characters up to and past the row's end, a wide
 // one that does not fit, tabs, marks, emoji.
 const texts = ['abc', 'abcdefghij', 'abcdefghijk', 'abcdefghi\u65e5', 'abcdefgh\u65e5x', 'a\tb', 'abcdefgh\tx',
-    '\t\t\tx', 'e\u0301\u0323x', '\t\u0301', '\u{1f600}\u{1f600}\u{1f600}\u{1f600}\u{1f600}z', 'ab\u65e5\u0301c'.repeat(5)];
+    '\t\t\tx', 'e\u0301\u0323x', '\t\u0301', '\u{1f600}\u{1f600}\u{1f600}\u{1f600}\u{1f600}z', 'ab\u65e5\u0301c'.repeat(5),
+    // characters of several code points, across a row's end
+    'abcdefghi\u{1f468}\u200d\u{1f469}\u200d\u{1f467}x', 'abcdefgh\u{1f1eb}\u{1f1f7}\u{1f1e9}\u{1f1ea}x',
+    'a\u{1f44d}\u{1f3fd}'.repeat(4), '\u0915\u094d\u0937\u093f'.repeat(6), 'abcdefghi1\ufe0f\u20e3'];
 const leads = ['', 'x'.repeat(columns)];
 
 describe('the terminal\'s geometry', () => {
