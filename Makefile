@@ -203,19 +203,21 @@ clean:
 
 BENCH_SIZE ?= 1G
 # How many runs the page's heap is measured after, in one page.
-BENCH_RUNS ?= 600
-page_before_bundling := fe8f181
+BENCH_RUNS ?= 300
+# The page that the page of now is measured beside: the last before its
+# start was made quick on a slow phone.
+earlier_page := d8a3120
 
 # The release build and, beside it, the archives' statically linked one;
-# then the .wasm under Node, and the page, beside the page as it was made
-# before esbuild bundled its script; then long answers against their
+# then the .wasm under Node, and the page, beside the page as an earlier
+# commit made it; then long answers against their
 # floors, with a build that scans with SSE2 alone beside the release.
 bench: build standalone web
 	bench/run.sh build/release/personal-details $(BENCH_SIZE) build/standalone/personal-details
-	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
-		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
+	bench/page_at.sh $(earlier_page) build/release-wasi/personal-details.wasm \
+		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(earlier_page).html
 	RUNS=$(BENCH_RUNS) bench/wasm.sh build/release-wasi/personal-details.wasm build/release/personal-details \
-		build/web/personal-details.html build/bench/page-$(page_before_bundling).html
+		build/web/personal-details.html build/bench/page-$(earlier_page).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
 	bench/floors.sh build/release/personal-details build/release-sse2/personal-details \

@@ -3,13 +3,16 @@
 # made the inputs in the native program's bench folder: start-up as a ratio
 # to Node running an empty WASI module, the large inputs as a ratio to the
 # native program; and the page: its size, plain and gzipped, and the time
-# from its load to the first prompt in Chromium, their loads taking turns
-# with those of EARLIER_PAGE (the page as an earlier commit made it,
-# bench/page_at.sh), a paste of 5 and 50 MB as one answer in Chromium
-# and Firefox (bench/paste.mjs), and what 600 runs in one page leave on its
-# heap, beside the earlier page's, their runs taking turns
-# (bench/many_runs.mjs).
-#   bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
+# from its load to the first prompt in Chromium, as it comes and on a slow
+# phone, their loads taking turns with those of EARLIER_PAGE (the page as
+# an earlier commit made it, bench/page_at.sh), Lighthouse's mobile
+# performance of both (bench/lighthouse.mjs), a paste of 5 and 50 MB as
+# one answer in Chromium and Firefox (bench/paste.mjs), and what RUNS runs
+# (300) in one page leave on its heap in both browsers, beside the earlier
+# page's, their runs taking turns (bench/many_runs.mjs). The page's
+# targets are printed last, a met or missed line each; a missed one fails
+# the script, once all is printed.
+#   [RUNS=300] bench/wasm.sh WASM NATIVE_PROGRAM PAGE EARLIER_PAGE
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -53,16 +56,33 @@ for input in blank-lines long-name long-number; do
     rows+=("| $input | $(ratio "${times[1]}" "${times[0]}") ($(ms "${times[1]}") / $(ms "${times[0]}")) | the native program |")
 done
 
-# The page: the median, over seven loads, of the time from the start of the
-# load to the first prompt on the screen, beside the earlier page's.
-mapfile -t first_prompt < <(node "$here/first_prompt.mjs" "${pages[@]}")
+# The page's measures print their figures, then their targets as met or
+# missed lines, and fail when one is missed.
+targets=()
+missed=0
+measure() { # SCRIPT ARGUMENT...: its figures into the array measured
+    local output status=0
+    output=$(node "$here/$1" "${@:2}") || status=$?
+    mapfile -t measured < <(grep -vE '^(met|missed): ' <<<"$output")
+    mapfile -t -O ${#targets[@]} targets < <(grep -E '^(met|missed): ' <<<"$output")
+    [ $status = 0 ] || missed=1
+}
+# The page: the median, over nine loads, of the time from the start of the
+# load to the first prompt on the screen, as it comes and on a slow phone,
+# beside the earlier page's.
+measure first_prompt.mjs "${pages[@]}"
+first_prompt=("${measured[@]}")
 [[ ${#first_prompt[@]} -eq ${#pages[@]} ]] || fail "the pages' first prompts were not timed"
+measure lighthouse.mjs "${pages[@]}"
+lighthouse=("${measured[@]}")
+[[ ${#lighthouse[@]} -eq ${#pages[@]} ]] || fail "Lighthouse did not audit the pages"
 # And a long paste as one answer, in both browsers.
 mapfile -t paste < <(node "$here/paste.mjs" "$page")
 [[ ${#paste[@]} -eq 6 ]] || fail "the page's long paste was not timed"
-# And the heap after many runs.
-mapfile -t heap < <(node "$here/many_runs.mjs" "${pages[@]}")
-[[ ${#heap[@]} -eq ${#pages[@]} ]] || fail "the pages' heaps after many runs were not measured"
+# And the heap after many runs, in both browsers.
+measure many_runs.mjs "${pages[@]}"
+heap=("${measured[@]}")
+[[ ${#heap[@]} -eq $((2 * ${#pages[@]})) ]] || fail "the pages' heaps after many runs were not measured"
 
 echo "The .wasm under Node (src/wasi-run.mjs): wall time as a ratio, medians of hyperfine's runs."
 echo
@@ -71,15 +91,23 @@ echo "|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
 sizes() { echo "$(stat -c %s "$1") bytes, $(gzip -9 -c "$1" | wc -c) gzipped"; }
+prompt() { read -r as_it_comes slowed <<<"$1"; echo "$as_it_comes ms, and $slowed ms on a phone slowed 6×"; }
+scores() { read -r score blocking <<<"$1"; echo "$score, with $blocking ms of blocking time"; }
 beside=
 [ ${#pages[@]} = 1 ] ||
-    beside=", beside ${first_prompt[1]} ms for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns"
-echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: ${first_prompt[0]} ms$beside."
+    beside=", beside $(prompt "${first_prompt[1]}") for ${earlier_page##*/} ($(sizes "$earlier_page")), their loads taking turns"
+echo "The page: $(sizes "$page"); from load to the first prompt in Chromium: $(prompt "${first_prompt[0]}")$beside."
+beside=
+[ ${#pages[@]} = 1 ] || beside=", beside $(scores "${lighthouse[1]}") for ${earlier_page##*/}"
+echo "Lighthouse's mobile performance: $(scores "${lighthouse[0]}")$beside."
 echo
 echo "A paste as one answer on the page:"
 echo
 printf -- '- %s\n' "${paste[@]}"
 echo
-beside=
-[ ${#pages[@]} = 1 ] || beside=", beside ${heap[1]} for ${earlier_page##*/}"
-echo "The heap in Chromium after many runs in one page: ${heap[0]}$beside."
+echo "The heap after many runs in one page:"
+echo
+printf -- '- %s\n' "${heap[@]}"
+echo
+printf '%s\n' "${targets[@]}"
+exit $missed
