@@ -3,7 +3,11 @@
 // runs, each page in a tab of its own, their runs taking turns; the heap
 // after a collection (in Chromium the script's and the browser's own
 // objects, in Firefox the page's zone) after ten runs and after RUNS, and
-// the growth between them, a line for each page in each browser. The
+// the growth between them, a line for each page in each browser. The heap
+// is read every ten runs, and the growth is that of the straight line
+// that fits the readings best: in Firefox, where a collection can only be
+// brought on, a reading moves by some 5% from one to the next, and the
+// line holds where two readings would not. The
 // first page's growth in each browser has a target, a line that says
 // whether it met it; the script exits with status 1 if one missed.
 //
@@ -17,6 +21,7 @@ import { chromium, firefox } from '../web/browsers.mjs';
 
 const runs = Number(process.env.RUNS ?? 300);
 const from = 10;
+const every = 10;
 const target = 2; // % of growth, at most
 const answers = ['7', 'Ann', '20', '170', '60'];
 
@@ -32,7 +37,10 @@ window.benchPrompt = () => benchUntil(() => / :$/.test(personalDetails.screen().
 window.benchEnded = () => benchUntil(() => personalDetails.ended !== null);
 // Firefox's evaluations grow the page's heap too, each by some hundreds of
 // bytes: there the page says instead, on its console, when a new prompt
-// is on the screen and when the run has ended.
+// is on the screen, when the run has ended, and, at F9, its heap. Firefox
+// has no call to collect: garbage brings on two major collections, and the
+// page's zone is read after them, the least of three, for what garbage is
+// left only adds.
 window.benchSay = () => {
     let said = '';
     const watch = () => {
@@ -44,17 +52,23 @@ window.benchSay = () => {
         requestAnimationFrame(watch);
     };
     watch();
+    addEventListener('keydown', (event) => {
+        if (event.key !== 'F9')
+            return;
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        const readings = [0, 1, 2].map(benchCollected);
+        console.debug('bench: heap ' + Math.min(...readings));
+    }, true);
 };
 window.benchCollected = () => {
-    const { gc } = performance.mozMemory;
-    const collections = gc.majorGCCount;
+    const collections = performance.mozMemory.gc.majorGCCount;
     let garbage = [];
     while (performance.mozMemory.gc.majorGCCount < collections + 2) {
         garbage.push(new Array(1024).fill({}));
         if (garbage.length > 256)
             garbage = [];
     }
-    garbage = null;
     return performance.mozMemory.gc.zone.gcBytes;
 };
 `;
@@ -77,8 +91,6 @@ const inChromium = {
     },
 };
 
-const callHelper = (name) => window[name]();
-
 const inFirefox = {
     browser: { ...firefox, options: { ...firefox.options, extraPrefsFirefox: { 'dom.enable_memory_stats': true } } },
     async open(tab) {
@@ -90,20 +102,37 @@ const inFirefox = {
             heard.push(message.text().slice(7));
             waiting?.();
         });
-        await tab.evaluate(callHelper, 'benchSay');
-        const ask = async (name) => {
-            const awaited = name === 'benchPrompt' ? 'prompt' : 'ended';
+        await tab.evaluate(() => window.benchSay());
+        const next = async (awaited) => {
             while (heard.length === 0)
                 await new Promise((resolve) => { waiting = resolve; });
             const said = heard.shift();
-            if (said !== awaited)
+            if (!said.startsWith(awaited))
                 throw new Error(`the page said ${said} where the benchmark waited for ${awaited}`);
+            return said;
         };
-        return { ask, heap: () => tab.evaluate(callHelper, 'benchCollected') };
+        const ask = (name) => next(name === 'benchPrompt' ? 'prompt' : 'ended');
+        const heap = async () => {
+            await tab.keyboard.press('F9');
+            return Number((await next('heap ')).slice(5));
+        };
+        return { ask, heap };
     },
 };
 
-async function run({ tab, ask }) {
+// The least-squares line through [run, heap] readings, as a function of the run.
+function fitted(readings) {
+    const n = readings.length;
+    const meanX = readings.reduce((sum, [x]) => sum + x, 0) / n;
+    const meanY = readings.reduce((sum, [, y]) => sum + y, 0) / n;
+    const spread = readings.reduce((sum, [x]) => sum + (x - meanX) ** 2, 0);
+    const slope = spread === 0 ? 0 : readings.reduce((sum, [x, y]) => sum + (x - meanX) * (y - meanY), 0) / spread;
+    return (x) => meanY + slope * (x - meanX);
+}
+
+// Run `i`, the heap read at its end where it is due, then Run again.
+async function run(page, i) {
+    const { tab, ask } = page;
     await tab.bringToFront();
     for (const answer of answers) {
         await ask('benchPrompt');
@@ -111,6 +140,8 @@ async function run({ tab, ask }) {
         await tab.keyboard.press('Enter');
     }
     await ask('benchEnded');
+    if (i >= from && (i - from) % every === 0)
+        page.readings.push([i, await page.heap()]);
     await tab.keyboard.press('Enter'); // on Run again, which has the focus
 }
 
@@ -122,19 +153,18 @@ async function measure({ browser: { name, options }, open }, paths) {
             const tab = await browser.newPage();
             await tab.goto(`file://${path}`);
             await tab.evaluate(helpers);
-            pages.push({ tab, ...(await open(tab)) });
+            pages.push({ tab, readings: [], ...(await open(tab)) });
         }
         for (let i = 1; i <= runs; ++i) {
             for (const page of pages) {
-                await run(page);
-                if (i === from)
-                    page.before = await page.heap();
+                await run(page, i);
             }
         }
-        for (const page of pages)
-            page.after = await page.heap();
-        return pages.map(({ before, after }, i) => ({ name, page: basename(paths[i]), before, after,
-            growth: (after / before - 1) * 100 }));
+        return pages.map(({ readings }, i) => {
+            const at = fitted(readings);
+            return { name, page: basename(paths[i]), before: readings[0][1], after: readings.at(-1)[1],
+                growth: (at(readings.at(-1)[0]) / at(from) - 1) * 100 };
+        });
     } finally {
         await browser.close();
     }
@@ -144,8 +174,8 @@ let missed = false;
 for (const browser of [inChromium, inFirefox]) {
     const measured = await measure(browser, process.argv.slice(2));
     for (const { name, page, before, after, growth } of measured) {
-        console.log(`${name}, ${page}: ${Math.round(before / 1024)} kB after ${from} runs, ${Math.round(after / 1024)} kB after ${runs}: `
-            + `${growth.toFixed(1)}%`);
+        console.log(`${name}, ${page}: ${Math.round(before / 1024)} kB after ${from} runs, ${Math.round(after / 1024)} kB after ${runs}, `
+            + `a growth of ${growth.toFixed(1)}% by the line through every ${every}th`);
     }
     const { name, growth } = measured[0];
     missed ||= growth > target;
