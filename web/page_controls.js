@@ -66,18 +66,7 @@ export function startPage(program) {
     giveRowsToScreenReaders(terminal);
 
     const output = programOutput(terminal, discipline, speech, page);
-    const io = {
-        input: {
-            get pending() {
-                return programInput.pending;
-            },
-            waitForLine() {
-                speech.prompted();
-                return programInput.waitForLine();
-            },
-        },
-        write: output.write,
-    };
+    const io = programIo(programInput, speech, output);
 
     async function runOnce() {
         page.ended = null;
@@ -124,13 +113,33 @@ export function startPage(program) {
         runOnce().catch(fail);
     });
 
-    // Once the page has loaded: a focus before then is said with the
-    // document's loading.
-    const start = () => runOnce().catch(fail);
+    whenLoaded(() => runOnce().catch(fail));
+}
+
+// Once the page has loaded: a focus before then is said with the
+// document's loading.
+function whenLoaded(start) {
     if (document.readyState === 'complete')
         start();
     else
         window.addEventListener('load', start, { once: true });
+}
+
+// The program's streams, as the page's WASI takes them: a read that waits
+// for a line is the program's prompt, told to a screen reader.
+function programIo(programInput, speech, output) {
+    return {
+        input: {
+            get pending() {
+                return programInput.pending;
+            },
+            waitForLine() {
+                speech.prompted();
+                return programInput.waitForLine();
+            },
+        },
+        write: output.write,
+    };
 }
 
 function chosenMechanism() {
