@@ -7,13 +7,9 @@
 // is read every ten runs, and the growth is that of the straight line
 // that fits the readings best: in Firefox, where a collection can only be
 // brought on, a reading moves by some 5% from one to the next, and the
-// line holds where two readings would not. The
-// first page's growth in each browser has a target, a line that says
-// whether it met it; the script exits with status 1 if one missed.
-//
-// The benchmark's own waits would grow the heap they measure, if each
-// compiled a script of its own: the page is asked only by the same few
-// expressions, each compiled once.
+// line holds where two readings would not. The first page's growth in
+// each browser has a target, a line that says whether it met it; the
+// script exits with status 1 if one missed.
 //   [RUNS=300] node bench/many_runs.mjs PAGE...
 import { basename } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -25,29 +21,23 @@ const every = 10;
 const target = 2; // % of growth, at most
 const answers = ['7', 'Ann', '20', '170', '60'];
 
-// Defined in the page once: waits, polled at each frame, for a prompt, for
-// the end of the run; and, in Firefox, which has no call to collect, a
-// collection brought on by garbage, and the zone's heap after it.
+// Defined in the page once, and started by the one evaluation the
+// benchmark makes in it: the page says when a new prompt is on the screen,
+// when the run has ended and, in Firefox, at F9, its heap. An evaluation
+// for each wait would grow the heap it measures: each compiles a script,
+// and Chromium's cache of them is emptied at each collection. In Chromium
+// the page says so through a binding of the DevTools protocol, in Firefox
+// on its console. Firefox has no call to collect: garbage brings on two
+// major collections, and the page's zone is read after them, the least of
+// three, for what garbage is left only adds.
 const helpers = `
-window.benchUntil = (test) => new Promise((resolve) => {
-    const check = () => (test() ? resolve() : requestAnimationFrame(check));
-    check();
-});
-window.benchPrompt = () => benchUntil(() => / :$/.test(personalDetails.screen().trimEnd()));
-window.benchEnded = () => benchUntil(() => personalDetails.ended !== null);
-// Firefox's evaluations grow the page's heap too, each by some hundreds of
-// bytes: there the page says instead, on its console, when a new prompt
-// is on the screen, when the run has ended, and, at F9, its heap. Firefox
-// has no call to collect: garbage brings on two major collections, and the
-// page's zone is read after them, the least of three, for what garbage is
-// left only adds.
-window.benchSay = () => {
+window.benchSay = (say) => {
     let said = '';
     const watch = () => {
         const screen = personalDetails.screen();
         const now = personalDetails.ended !== null ? 'ended' : / :$/.test(screen.trimEnd()) ? screen : said;
         if (now !== said)
-            console.debug(now === 'ended' ? 'bench: ended' : 'bench: prompt');
+            say(now === 'ended' ? 'ended' : 'prompt');
         said = now;
         requestAnimationFrame(watch);
     };
@@ -57,8 +47,7 @@ window.benchSay = () => {
             return;
         event.preventDefault();
         event.stopImmediatePropagation();
-        const readings = [0, 1, 2].map(benchCollected);
-        console.debug('bench: heap ' + Math.min(...readings));
+        say('heap ' + Math.min(...[0, 1, 2].map(benchCollected)));
     }, true);
 };
 window.benchCollected = () => {
@@ -73,50 +62,54 @@ window.benchCollected = () => {
 };
 `;
 
-const inChromium = {
-    browser: chromium,
-    async open(tab) {
-        const cdp = await tab.createCDPSession();
-        const ask = async (name) => {
-            const { exceptionDetails } = await cdp.send('Runtime.evaluate', { expression: `${name}()`, awaitPromise: true });
-            if (exceptionDetails)
-                throw new Error(`the page could not answer ${name}: ${exceptionDetails.text}`);
-        };
-        const heap = async () => {
-            await cdp.send('HeapProfiler.collectGarbage');
-            const { usedSize, embedderHeapUsedSize = 0 } = await cdp.send('Runtime.getHeapUsage');
-            return usedSize + embedderHeapUsedSize;
-        };
-        return { ask, heap };
-    },
-};
-
-const inFirefox = {
-    browser: { ...firefox, options: { ...firefox.options, extraPrefsFirefox: { 'dom.enable_memory_stats': true } } },
-    async open(tab) {
-        const heard = [];
-        let waiting = null;
-        tab.on('console', (message) => {
-            if (!message.text().startsWith('bench: '))
-                return;
-            heard.push(message.text().slice(7));
+// What the page says, in order, and the wait for the next.
+function hearing() {
+    const heard = [];
+    let waiting = null;
+    return {
+        said(text) {
+            heard.push(text);
             waiting?.();
-        });
-        await tab.evaluate(() => window.benchSay());
-        const next = async (awaited) => {
+        },
+        async next(awaited) {
             while (heard.length === 0)
                 await new Promise((resolve) => { waiting = resolve; });
             const said = heard.shift();
             if (!said.startsWith(awaited))
                 throw new Error(`the page said ${said} where the benchmark waited for ${awaited}`);
             return said;
+        },
+    };
+}
+
+const inChromium = {
+    browser: chromium,
+    async open(tab) {
+        const cdp = await tab.createCDPSession();
+        const page = hearing();
+        cdp.on('Runtime.bindingCalled', ({ name, payload }) => name === 'benchSaid' && page.said(payload));
+        await cdp.send('Runtime.addBinding', { name: 'benchSaid' });
+        await tab.evaluate(() => window.benchSay(window.benchSaid));
+        const heap = async () => {
+            await cdp.send('HeapProfiler.collectGarbage');
+            const { usedSize, embedderHeapUsedSize = 0 } = await cdp.send('Runtime.getHeapUsage');
+            return usedSize + embedderHeapUsedSize;
         };
-        const ask = (name) => next(name === 'benchPrompt' ? 'prompt' : 'ended');
+        return { next: page.next, heap };
+    },
+};
+
+const inFirefox = {
+    browser: { ...firefox, options: { ...firefox.options, extraPrefsFirefox: { 'dom.enable_memory_stats': true } } },
+    async open(tab) {
+        const page = hearing();
+        tab.on('console', (message) => message.text().startsWith('bench: ') && page.said(message.text().slice(7)));
+        await tab.evaluate(() => window.benchSay((text) => console.debug(`bench: ${text}`)));
         const heap = async () => {
             await tab.keyboard.press('F9');
-            return Number((await next('heap ')).slice(5));
+            return Number((await page.next('heap ')).slice(5));
         };
-        return { ask, heap };
+        return { next: page.next, heap };
     },
 };
 
@@ -132,14 +125,14 @@ function fitted(readings) {
 
 // Run `i`, the heap read at its end where it is due, then Run again.
 async function run(page, i) {
-    const { tab, ask } = page;
+    const { tab, next } = page;
     await tab.bringToFront();
     for (const answer of answers) {
-        await ask('benchPrompt');
+        await next('prompt');
         await tab.keyboard.type(answer);
         await tab.keyboard.press('Enter');
     }
-    await ask('benchEnded');
+    await next('ended');
     if (i >= from && (i - from) % every === 0)
         page.readings.push([i, await page.heap()]);
     await tab.keyboard.press('Enter'); // on Run again, which has the focus
