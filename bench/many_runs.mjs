@@ -50,13 +50,17 @@ window.benchSay = (say) => {
         say('heap ' + Math.min(...[0, 1, 2].map(benchCollected)));
     }, true);
 };
+// The garbage lives long enough to leave the nursery, whose collections
+// are minor, and fills the rest of the heap up to its next major one; a
+// few large arrays, so that what of it is alive at the collection is
+// little.
 window.benchCollected = () => {
     const collections = performance.mozMemory.gc.majorGCCount;
-    let garbage = [];
-    while (performance.mozMemory.gc.majorGCCount < collections + 2) {
-        garbage.push(new Array(1024).fill({}));
-        if (garbage.length > 256)
-            garbage = [];
+    const garbage = new Array(64);
+    for (let i = 0; performance.mozMemory.gc.majorGCCount < collections + 2; ++i) {
+        if (i > 1e5)
+            throw new Error('no major collection came of garbage');
+        garbage[i % garbage.length] = new Array(65536).fill(i);
     }
     return performance.mozMemory.gc.zone.gcBytes;
 };
