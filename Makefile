@@ -197,18 +197,20 @@ clean:
 
 BENCH_SIZE ?= 1G
 # How many runs the page's heap is measured after, in one page.
-BENCH_RUNS ?= 600
-page_before_bundling := fe8f181
+BENCH_RUNS ?= 300
+# The page that the page of now is measured beside: the last before its
+# start was made quick on a slow phone.
+earlier_page := d8a3120
 
 # The release build and, beside it, the archives' statically linked one;
-# the .wasm under Node; the page, beside the page as it was made before
-# esbuild bundled its script; a long line's keys; then long answers
+# the .wasm under Node; the page, beside the page as an earlier commit
+# made it; a long line's keys; then long answers
 # against their floors, with a build that scans with SSE2 alone beside the
 # release. Every part runs, and the run fails at the end if a target is
 # missed; the figures go into doc/benchmarks.md, which the docs link to.
 bench: build standalone web
-	bench/page_at.sh $(page_before_bundling) build/release-wasi/personal-details.wasm \
-		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(page_before_bundling).html
+	bench/page_at.sh $(earlier_page) build/release-wasi/personal-details.wasm \
+		build/release-wasi/personal-details-asyncify.wasm build/bench/page-$(earlier_page).html
 	$(call configure,release,build/release-sse2) -DCMAKE_CXX_FLAGS=-DBLOCK_SCAN_NO_AVX2
 	cmake --build build/release-sse2
-	bench/all.sh doc/benchmarks.md $(BENCH_SIZE) $(BENCH_RUNS) build/bench/page-$(page_before_bundling).html
+	bench/all.sh doc/benchmarks.md $(BENCH_SIZE) $(BENCH_RUNS) build/bench/page-$(earlier_page).html

@@ -37,6 +37,8 @@ parts=(
     "bench/wasm.sh build/release-wasi/personal-details.wasm $release ${pages[*]}"
     "The page's first prompt"
     "node bench/first_prompt.mjs ${pages[*]}"
+    "Lighthouse's mobile performance"
+    "node bench/lighthouse.mjs ${pages[*]}"
     "A paste as one answer on the page"
     "node bench/paste.mjs ${pages[0]}"
     "The page's heap after $runs runs"

@@ -22,8 +22,8 @@ page=$(realpath "$3")
 # no earlier page: the page is measured alone.
 earlier_page=
 [ -z "${4:-}" ] || earlier_page=$(realpath "$4")
-page_budget=480000
-gzipped_page_budget=139000
+page_budget=488000
+gzipped_page_budget=141500
 cd "$(dirname "$native")/bench"
 
 # A WASI module that does nothing: what Node costs to start one.

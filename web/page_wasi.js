@@ -1,12 +1,15 @@
 // The page's WASI: runs personal-details.wasm with its three streams and
-// nothing else. Standard input is `io.pending`, lines of text that the
-// page queues (an empty one is the end of the input), each encoded as UTF-8
-// as the program reads it, straight into its buffer; a read with none
-// waits on `io.waitForLine()`, through JSPI where the browser has it, else
-// in the program transformed by wasm-opt's asyncify, which can unwind its
-// stack and wind it up again. What the program writes goes to
+// nothing else. Standard input is `io.input.pending`, lines of text that
+// the page queues (an empty one is the end of the input), each encoded as
+// UTF-8 as the program reads it, straight into its buffer; a read with none
+// waits on `io.input.waitForLine()`, through JSPI where the browser has it,
+// else in the program transformed by wasm-opt's asyncify, which can unwind
+// its stack and wind it up again. What the program writes goes to
 // `io.write(fd, bytes)`. `run` resolves to the exit status, or rejects
 // with what `waitForLine` rejected with.
+//
+// The program is compiled once, and each run is an instance of it: a
+// compile for each run would leave the engine's code for it behind.
 const ESUCCESS = 0;
 const EBADF = 8;
 const ESPIPE = 70;
@@ -19,15 +22,43 @@ class Exit {
 
 const encoder = new TextEncoder();
 
-export async function run(program, mechanism, io) {
-    const { pending } = io;
-    let memory = null;
-    const views = () => [new DataView(memory.buffer), new Uint8Array(memory.buffer)];
+/**
+ * @typedef {object} ProgramIo the page's side of the program's streams
+ * @property {{ pending: string[], waitForLine: () => Promise<void> }} input
+ * @property {(fd: number, bytes: Uint8Array) => void} write
+ */
 
+/**
+ * @param {WebAssembly.Module} module the program, for `mechanism`
+ * @param {'jspi' | 'asyncify'} mechanism
+ * @param {ProgramIo} io
+ * @returns {Promise<number>} the exit status
+ */
+export async function run(module, mechanism, io) {
+    const program = { memory: null };
+    const calls = systemCalls(program, io);
+    const start = mechanism === 'jspi' ? await startSuspending(module, calls, program, io.input)
+        : await startAsyncified(module, calls, program, io.input);
+    try {
+        await start();
+        return 0;
+    } catch (error) {
+        if (error instanceof Exit)
+            return error.code;
+        throw error;
+    }
+}
+
+const views = ({ memory }) => [new DataView(memory.buffer), new Uint8Array(memory.buffer)];
+
+// The system calls but the read, which each mechanism waits in its own
+// way, and the read's handing over of a line, `take`.
+function systemCalls(program, { input, write }) {
+    const { pending } = input;
     // Hands the next line, or what of it fits, to the program's buffers
     // (a character that does not fit whole waits for the next read).
     const take = (iovs, count, read) => {
-        const [data, bytes] = views();
+        const [data, bytes] = views(program);
         let next = pending[0];
         let given = 0;
         for (let i = 0; i < count && next.length > 0; ++i) {
@@ -49,15 +80,15 @@ export async function run(program, mechanism, io) {
         data.setUint32(read, given, true);
         return ESUCCESS;
     };
-    const write = (fd, iovs, count, written) => {
+    const fdWrite = (fd, iovs, count, written) => {
         if (fd !== 1 && fd !== 2)
             return EBADF;
-        const [data, bytes] = views();
+        const [data, bytes] = views(program);
         let total = 0;
         for (let i = 0; i < count; ++i) {
             const at = data.getUint32(iovs + 8 * i, true);
             const length = data.getUint32(iovs + 8 * i + 4, true);
-            io.write(fd, bytes.slice(at, at + length));
+            write(fd, bytes.slice(at, at + length));
             total += length;
         }
         data.setUint32(written, total, true);
@@ -66,7 +97,7 @@ export async function run(program, mechanism, io) {
     // Only a read that says it would block is waited on with poll, and
     // none does here: every subscription is ready.
     const poll = (subscriptions, events, count, ready) => {
-        const [data] = views();
+        const [data] = views(program);
         for (let i = 0; i < count; ++i) {
             const event = events + 32 * i;
             data.setBigUint64(event, data.getBigUint64(subscriptions + 48 * i, true), true);
@@ -77,7 +108,7 @@ export async function run(program, mechanism, io) {
         return ESUCCESS;
     };
     const wasi = {
-        fd_write: write,
+        fd_write: fdWrite,
         poll_oneoff: poll,
         fd_close: () => ESUCCESS,
         fd_seek: () => ESPIPE,
@@ -85,64 +116,61 @@ export async function run(program, mechanism, io) {
             throw new Exit(code);
         },
     };
-
-    let start;
-    if (mechanism === 'jspi') {
-        wasi.fd_read = new WebAssembly.Suspending(async (fd, iovs, count, read) => {
-            if (fd !== 0)
-                return EBADF;
-            while (pending.length === 0)
-                await io.waitForLine();
-            return take(iovs, count, read);
-        });
-        const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: wasi });
-        memory = instance.exports.memory;
-        start = WebAssembly.promising(instance.exports._start);
-    } else {
-        // The unwound stack goes into a page of memory of its own, past
-        // all that the program has.
-        let asleep = null;
-        let exports = null;
-        let stack = 0;
-        wasi.fd_read = (fd, iovs, count, read) => {
-            if (exports.asyncify_get_state() === 2) { // winding up again, the line in
-                exports.asyncify_stop_rewind();
-                return take(iovs, count, read);
-            }
-            if (fd !== 0)
-                return EBADF;
-            if (pending.length > 0)
-                return take(iovs, count, read);
-            const [data] = views();
-            data.setUint32(stack, stack + 8, true);
-            data.setUint32(stack + 4, stack + 65536, true);
-            exports.asyncify_start_unwind(stack);
-            asleep = io.waitForLine();
-            return ESUCCESS;
-        };
-        const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: wasi });
-        exports = instance.exports;
-        memory = exports.memory;
-        stack = memory.grow(1) * 65536;
-        start = async () => {
-            for (;;) {
-                exports._start();
-                if (!asleep)
-                    return;
-                exports.asyncify_stop_unwind();
-                await asleep; // until a line is typed
-                asleep = null;
-                exports.asyncify_start_rewind(stack);
-            }
-        };
-    }
-    try {
-        await start();
-        return 0;
-    } catch (error) {
-        if (error instanceof Exit)
-            return error.code;
-        throw error;
-    }
+    return { wasi, take };
 }
 
+// Through JSPI: the read suspends the program until a line is there.
+async function startSuspending(module, { wasi, take }, program, input) {
+    const { pending } = input;
+    wasi.fd_read = new WebAssembly.Suspending(async (fd, iovs, count, read) => {
+        if (fd !== 0)
+            return EBADF;
+        while (pending.length === 0)
+            await input.waitForLine();
+        return take(iovs, count, read);
+    });
+    const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi });
+    program.memory = instance.exports.memory;
+    return WebAssembly.promising(instance.exports._start);
+}
+
+// Through asyncify: the read with no line unwinds the program's stack into
+// a page of memory of its own, past all that the program has, and the
+// program is started again, to wind it up, once a line is there.
+async function startAsyncified(module, { wasi, take }, program, input) {
+    const { pending } = input;
+    let asleep = null;
+    let exports = null;
+    let stack = 0;
+    wasi.fd_read = (fd, iovs, count, read) => {
+        if (exports.asyncify_get_state() === 2) { // winding up again, the line in
+            exports.asyncify_stop_rewind();
+            return take(iovs, count, read);
+        }
+        if (fd !== 0)
+            return EBADF;
+        if (pending.length > 0)
+            return take(iovs, count, read);
+        const [data] = views(program);
+        data.setUint32(stack, stack + 8, true);
+        data.setUint32(stack + 4, stack + 65536, true);
+        exports.asyncify_start_unwind(stack);
+        asleep = input.waitForLine();
+        return ESUCCESS;
+    };
+    const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi });
+    exports = instance.exports;
+    program.memory = exports.memory;
+    stack = program.memory.grow(1) * 65536;
+    return async () => {
+        for (;;) {
+            exports._start();
+            if (!asleep)
+                return;
+            exports.asyncify_stop_unwind();
+            await asleep; // until a line is typed
+            asleep = null;
+            exports.asyncify_start_rewind(stack);
+        }
+    };
+}

@@ -99,6 +99,6 @@ job debian-root-node-tools 2 "" "tests/release/debian_root_check.sh node-tools"
 job debian-root-apt 4 "build dist" "tests/release/apt_repository_check.sh"
 
 # It times itself against its floors: with the machine to itself.
-# 600 runs of the page in one, for its heap, take ten minutes: CI's take 30.
-job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M BENCH_RUNS=30"
+# The page's heap over 300 runs, its target's measure, is part of it.
+job bench alone "${job_names[*]}" "make bench BENCH_SIZE=16M"
 run_jobs

@@ -12,8 +12,10 @@
 #   page's unit tests pass under that Node;
 # - node-tools: in a root with Debian's own nodejs alone, as CI starts on
 #   a stock Debian 12, `.ci/run install nodejs npm` brings Debian's npm,
-#   then npm ci, offline from this machine's npm cache, installs the tools,
-#   and they run: markdownlint and the links' check of `make lint`,
+#   then npm ci installs the tools, from this machine's npm cache where it
+#   can (a lock without the registry's addresses, with a dist-tag among its
+#   packages' own ranges, sends Debian's npm 9 to the registry for those
+#   packages' metadata), and they run: markdownlint and the links' check of `make lint`,
 #   esbuild making the page, puppeteer-core loading.
 # The apt repository has its own check, tests/release/apt_repository_check.sh.
 # Uses the packages and the npm package in build/, and makes them first if
@@ -110,12 +112,17 @@ node_tools_pass() {
     local root=$work/tools-root step
     mkdir "$root"
     tar -xzf "$(debian_root "$(./platforms.sh native debian)" nodejs)" -C "$root"
-    make build TARGET=wasi >"$work/wasi.log" 2>&1 || fail "make build TARGET=wasi did not succeed"
+    run_logged "$work/wasi.log" make build TARGET=wasi
     dist/copy_source.sh "$root/tmp/tree"
     mkdir "$root/tmp/tree/build"
     cp -r build/release-wasi "$root/tmp/tree/build/"
     cp -r "${npm_config_cache:-$HOME/.npm}" "$root/tmp/npm-cache"
     cp /etc/resolv.conf "$root/etc/resolv.conf" # for apt, in the root
+    # and this machine's certificates, which npm in the root trusts as ours
+    # does: where a proxy of the network's own signs what it passes on,
+    # its authority is among them.
+    cp "$(npm config get cafile 2>/dev/null | grep -vx null || echo /etc/ssl/certs/ca-certificates.crt)" \
+        "$root/tmp/certificates.crt"
     ! in_root "$root" sh -c 'command -v npm' >/dev/null || fail "the root has an npm before .ci/run installs one"
     node_version=$(in_root "$root" node --version)
     while read -r step; do
@@ -124,7 +131,7 @@ node_tools_pass() {
 $(log_end "$work/step.log")"
     done <<'STEPS'
 .ci/run install nodejs npm
-npm ci --offline --no-audit --no-fund --cache /tmp/npm-cache
+npm ci --prefer-offline --no-audit --no-fund --cache /tmp/npm-cache --cafile /tmp/certificates.crt
 npx --no-install markdownlint-cli2 README.md doc/*.md
 node tests/lint/markdown_links.mjs README.md doc/*.md
 node web/build_page.mjs build/release-wasi/personal-details.wasm build/release-wasi/personal-details-asyncify.wasm build/page.html

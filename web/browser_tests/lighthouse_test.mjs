@@ -12,12 +12,12 @@ import { after, before, describe, it } from 'node:test';
 import lighthouse, { desktopConfig } from 'lighthouse';
 import puppeteer from 'puppeteer-core';
 import { chromium } from '../browsers.mjs';
+import { pageFiles } from '../page_files.mjs';
 import { appFiles, pagePath } from './page_session.mjs';
 
 const folder = dirname(pagePath);
 const files = [pagePath.slice(folder.length + 1), ...appFiles];
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-    '.svg': 'image/svg+xml' };
+const types = Object.fromEntries(pageFiles.map(({ name, type }) => [extname(name), type]));
 const categories = ['accessibility', 'best-practices', 'seo'];
 
 // Each category's score, and the audits of the category that are not
