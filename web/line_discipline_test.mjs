@@ -38,10 +38,9 @@
 //   node --test web/line_discipline_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import xtermHeadless from '@xterm/headless';
+import { headlessTerminal, write } from './headless_terminal.mjs';
 import * as LineDiscipline from './line_discipline.js';
 
-const { Terminal } = xtermHeadless;
 const { graphemes } = LineDiscipline;
 // Characters `from` up to `to` of `text`, as the line counts them.
 const part = (text, from, to) => graphemes(text).slice(from, to).join('');
@@ -570,19 +569,23 @@ agreeing.push(
 // where a cursor moved a row too far up shows.
 const aboves = [['', []], ['out\n', ['out']], ['out\nput\n', ['out', 'put']]];
 
-const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
+// A terminal of 10 columns that keeps 10 rows, 4 of them its screen, and
+// every row it holds with its cursor.
+const keptTerminal = () => headlessTerminal({ cols: 10, rows: 4, scrollback: 6 });
+function keptRows(terminal) {
+    const buffer = terminal.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; ++i)
+        rows.push(buffer.getLine(i).translateToString(true));
+    return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
+}
 // What was written is on the screen, which a new width, a reset and a look
 // at the screen wait for; the writes before go in order, unawaited.
 const drawn = (terminal) => write(terminal, '');
 
 // The terminal leaves the line being typed as it is at a new width, as the
 // page's does: the line discipline draws it again.
-function terminalOf(columns) {
-    const terminal = new Terminal({ cols: columns, rows: 8, convertEol: true, allowProposedApi: true });
-    terminal.unicode.register(LineDiscipline.unicodeVersion);
-    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
-    return terminal;
-}
+const terminalOf = (columns) => headlessTerminal({ cols: columns, rows: 8 });
 
 // The screen, a line each, down to the cursor's row or the last that
 // holds anything.
@@ -730,21 +733,9 @@ describe('the line discipline', () => {
             ['abcdefgh', '\u00e9'.repeat(100), '#'], ['\u{1f600}'.repeat(60), '#'], ['a\u{1f600}'.repeat(40), '#'],
             ['x', `${'\u00e9'.repeat(100)}\n`, '#'], ['abcdefghij'.repeat(4), '\u00e9'.repeat(50), '#']];
         const prompts = ['Q:\nP:', 'a\nb\nc\nd\ne\nQ:\nP:', 'Q:\nQuestion 12:'];
-        const held = (terminal) => {
-            const buffer = terminal.buffer.active;
-            const rows = [];
-            for (let i = 0; i < buffer.length; ++i)
-                rows.push(buffer.getLine(i).translateToString(true));
-            return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
-        };
         for (const prompt of prompts) {
             for (const steps of pastes) {
-                const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
-                const [kept, whole] = [new Terminal(options), new Terminal(options)];
-                for (const terminal of [kept, whole]) {
-                    terminal.unicode.register(LineDiscipline.unicodeVersion);
-                    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
-                }
+                const [kept, whole] = [keptTerminal(), keptTerminal()];
                 const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
                 await write(kept, short.output(prompt));
                 await write(whole, long.output(prompt));
@@ -756,7 +747,7 @@ describe('the line discipline', () => {
                         echoes[index] += echo.length;
                         await write(terminal, echo);
                     }
-                    assert.deepEqual(held(kept), held(whole), where);
+                    assert.deepEqual(keptRows(kept), keptRows(whole), where);
                 }
                 if (steps.some((paste) => paste.replace(/\t/g, '').length > 100))
                     assert.ok(echoes[0] < echoes[1], `nothing was left out: ${JSON.stringify({ prompt, steps })}`);
@@ -767,20 +758,8 @@ describe('the line discipline', () => {
     // The same for a key that draws a long line again: what a terminal
     // that keeps 10 rows holds is what it holds after the whole echo.
     it('leaves out of a long redraw only what scrolls out of the terminal', async () => {
-        const options = { cols: 10, rows: 4, scrollback: 6, convertEol: true, allowProposedApi: true };
-        const [kept, whole] = [new Terminal(options), new Terminal(options)];
-        for (const terminal of [kept, whole]) {
-            terminal.unicode.register(LineDiscipline.unicodeVersion);
-            terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
-        }
+        const [kept, whole] = [keptTerminal(), keptTerminal()];
         const [short, long] = [LineDiscipline.create(10, 10), LineDiscipline.create(10)];
-        const held = (terminal) => {
-            const buffer = terminal.buffer.active;
-            const rows = [];
-            for (let i = 0; i < buffer.length; ++i)
-                rows.push(buffer.getLine(i).translateToString(true));
-            return { rows, cursor: [buffer.cursorX, buffer.cursorY] };
-        };
         const steps = [{ output: 'Q:\nP:' }, 'ab', 'abcdefghij'.repeat(15), Home, Undo, Redo, L, '\u{1f600}', Undo,
             Home, Delete, { key: 'KillLine' }, Undo, Redo, Undo, End, '#'];
         for (const [index, step] of steps.entries()) {
@@ -791,7 +770,7 @@ describe('the line discipline', () => {
                 lengths.push(echo.length);
                 await write(terminal, echo);
             }
-            assert.deepEqual(held(kept), held(whole), `after step ${index}`);
+            assert.deepEqual(keptRows(kept), keptRows(whole), `after step ${index}`);
             if (step === Redo)
                 assert.ok(lengths[0] < lengths[1], `a redraw of all its rows at step ${index}`);
         }
@@ -831,10 +810,7 @@ describe('the line discipline', () => {
     for (const [label, steps, above = name] of tall) {
         it(`a line taller than the screen: ${label}`, async () => {
             let columns = 20;
-            const options = { cols: columns, rows: 8, scrollback: 1000, convertEol: true, allowProposedApi: true };
-            const terminal = new Terminal(options);
-            terminal.unicode.register(LineDiscipline.unicodeVersion);
-            terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
+            const terminal = headlessTerminal({ cols: columns, rows: 8, scrollback: 1000 });
             const discipline = LineDiscipline.create(columns, 1008, 8);
             await write(terminal, discipline.output(`out\n${name}`));
             for (const step of steps) {

@@ -9,10 +9,8 @@
 //   node --test web/line_edge_cases_test.mjs
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import xtermHeadless from '@xterm/headless';
+import { headlessTerminal, write } from './headless_terminal.mjs';
 import * as LineDiscipline from './line_discipline.js';
-
-const { Terminal } = xtermHeadless;
 
 // The discipline's keys, by the names it takes.
 const key = (name) => ({ key: name });
@@ -27,14 +25,7 @@ const lefts = (count) => Array(count).fill(L);
 const letters = (count) => 'abcdefghijklmnopqrstuvwxyz'.repeat(Math.ceil(count / 26)).slice(0, count);
 const grin = '\u{1f600}';
 
-const write = (terminal, data) => new Promise((resolve) => terminal.write(data, resolve));
-
-function terminalOf(columns, rows = screenRows) {
-    const terminal = new Terminal({ cols: columns, rows, convertEol: true, allowProposedApi: true });
-    terminal.unicode.register(LineDiscipline.unicodeVersion);
-    terminal.unicode.activeVersion = LineDiscipline.unicodeVersion.version;
-    return terminal;
-}
+const terminalOf = (columns, rows = screenRows) => headlessTerminal({ cols: columns, rows });
 
 // Every row the terminal holds, its scrollback and its screen, down to
 // the last that holds anything; the cursor, from the first row.
