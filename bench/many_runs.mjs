@@ -5,9 +5,9 @@
 // objects, in Firefox the page's zone) after ten runs and after RUNS, and
 // the growth between them, a line for each page in each browser. The heap
 // is read every ten runs, and the growth is that of the straight line
-// that fits the readings best: in Firefox, where a collection can only be
-// brought on, a reading moves by some 5% from one to the next, and the
-// line holds where two readings would not. The first page's growth in
+// through the readings that one far off cannot tilt: in Firefox, where a
+// collection can only be brought on, a reading moves by some 5% from one
+// to the next, and the line holds where two readings would not. The first page's growth in
 // each browser has a target, a line that says whether it met it; the
 // script exits with status 1 if one missed.
 //   [RUNS=300] node bench/many_runs.mjs PAGE...
@@ -117,14 +117,27 @@ const inFirefox = {
     },
 };
 
-// The least-squares line through [run, heap] readings, as a function of the run.
+// The line through [run, heap] readings that a reading far off, such as
+// one taken as the browser's code cache or its tiers changed, cannot tilt:
+// its slope the median of the slopes between every two readings, its
+// height the median of the readings' heights under that slope (Theil and
+// Sen's), as a function of the run.
 function fitted(readings) {
-    const n = readings.length;
-    const meanX = readings.reduce((sum, [x]) => sum + x, 0) / n;
-    const meanY = readings.reduce((sum, [, y]) => sum + y, 0) / n;
-    const spread = readings.reduce((sum, [x]) => sum + (x - meanX) ** 2, 0);
-    const slope = spread === 0 ? 0 : readings.reduce((sum, [x, y]) => sum + (x - meanX) * (y - meanY), 0) / spread;
-    return (x) => meanY + slope * (x - meanX);
+    const median = (values) => {
+        const sorted = [...values].sort((a, b) => a - b);
+        const middle = sorted.length >> 1;
+        return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    };
+    const slopes = [];
+    for (const [i, [x1, y1]] of readings.entries()) {
+        for (const [x2, y2] of readings.slice(i + 1)) {
+            if (x2 !== x1)
+                slopes.push((y2 - y1) / (x2 - x1));
+        }
+    }
+    const slope = slopes.length === 0 ? 0 : median(slopes);
+    const height = median(readings.map(([x, y]) => y - slope * x));
+    return (x) => height + slope * x;
 }
 
 // Run `i`, the heap read at its end where it is due, then Run again.

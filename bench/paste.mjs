@@ -39,11 +39,22 @@ for (const { name, options } of [chromium, firefox]) {
             await page.evaluate(() => {
                 const times = { gap: 0, read: 0, pasted: 0, prompt: 0 };
                 window.pasteTimes = times;
+                // The paste starts with its paste event; its text is read
+                // by the page's getData, or comes with the field's
+                // beforeinput as its data.
+                addEventListener('paste', () => {
+                    times.pasted ||= performance.now();
+                }, true);
+                addEventListener('beforeinput', (event) => {
+                    if (event.inputType === 'insertFromPaste' && event.data !== null)
+                        times.read ||= performance.now() - times.pasted;
+                }, true);
                 const getData = DataTransfer.prototype.getData;
                 DataTransfer.prototype.getData = function timed(...format) {
-                    times.pasted = performance.now();
+                    times.pasted ||= performance.now();
+                    const start = performance.now();
                     const data = getData.apply(this, format);
-                    times.read = performance.now() - times.pasted;
+                    times.read ||= performance.now() - start;
                     return data;
                 };
                 let last = performance.now();
@@ -72,7 +83,9 @@ for (const { name, options } of [chromium, firefox]) {
             }
             await page.waitForFunction(() => window.pasteTimes.prompt > 0, { timeout: 120000 });
             await new Promise((resolve) => setTimeout(resolve, 100)); // the frame after the prompt
-            const { gap, read, prompt } = await page.evaluate(() => window.pasteTimes);
+            const { gap, read, prompt, pasted } = await page.evaluate(() => window.pasteTimes);
+            if (pasted === 0)
+                throw new Error(`${name}, ${megabytes} MB: the page was given no paste to time`);
             const how = enter ? ' without a line break, then Enter' : '';
             console.log(`${name}, ${megabytes} MB${how}: ${Math.round(gap)} ms at most without a frame, `
                 + `the next prompt after ${Math.round(prompt)} ms, the clipboard's read ${Math.round(read)} ms`);
