@@ -204,9 +204,8 @@ class LineDiscipline {
         const put = start < from || end > to ? kept + text + chars.slice(to, end).join('') : text;
         if (put !== text)
             added = graphemes(put);
-        const removed = chars.slice(start, end).join('');
-        if (!this.replaying && (removed !== '' || put !== ''))
-            this.history.edited(start, removed, put);
+        if (!this.replaying && (end > start || put !== ''))
+            this.history.edited(start, chars.slice(start, end).join(''), put, end - start, added.length);
         state.chars = spliced(chars, start, end, added);
         let taken = 0;
         let length = 0;
@@ -221,9 +220,9 @@ class LineDiscipline {
         if (text === '')
             return '';
         if (state.cursor === state.chars.length && this.drawnAsItComes(text)) {
-            if (!this.replaying)
-                this.history.edited(state.cursor, '', text);
             const added = graphemes(text);
+            if (!this.replaying)
+                this.history.edited(state.cursor, '', text, 0, added.length);
             state.chars = spliced(state.chars, state.chars.length, state.chars.length, added);
             state.cursor = state.chars.length;
             const shown = shownText(text);
