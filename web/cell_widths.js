@@ -16,12 +16,19 @@ export const isControl = (codePoint) => codePoint < 0x20 || (codePoint >= 0x7f &
 
 // The cells a code point takes: East Asian wide ones and emoji two, marks
 // that combine with the character before none.
+// (Of the first plane's, once asked, kept.)
+const widths = new Int8Array(0x10000).fill(-1);
 export function cellWidth(codePoint) {
     if (isControl(codePoint))
         return 0;
     if (codePoint < 0x300)
         return 1;
-    return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
+    if (codePoint < 0x10000 && widths[codePoint] >= 0)
+        return widths[codePoint];
+    const width = zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
+    if (codePoint < 0x10000)
+        widths[codePoint] = width;
+    return width;
 }
 
 const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
@@ -35,36 +42,45 @@ const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
 // of the text's length; all of a window's characters but its last, which
 // the window may have cut, are taken.
 const windowLength = 256;
-const asciiRun = /[\x00-\x7e]+/y;
-const simpleCharacter = /(?:[\x00-\x7e\p{sc=Latin}\p{sc=Greek}\p{sc=Cyrillic}\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}])[\p{Mn}\p{Me}]*/uy;
+const simpleBase = /^[\p{sc=Latin}\p{sc=Greek}\p{sc=Cyrillic}\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}]$/u;
+const nonspacingMark = /^[\p{Mn}\p{Me}]$/u;
+// Of each UTF-16 unit, once asked: 1 such a letter, 2 a nonspacing mark, 3 neither (0 not yet known).
+const kinds = new Uint8Array(0x10000);
+function kindOf(unit) {
+    if (kinds[unit] === 0) {
+        const c = String.fromCharCode(unit);
+        kinds[unit] = unit >= 0xd800 && unit < 0xe000 ? 3 : simpleBase.test(c) ? 1 : nonspacingMark.test(c) ? 2 : 3;
+    }
+    return kinds[unit];
+}
 
 export function graphemes(text) {
     if (plainText.test(text))
         return text.split('');
     const characters = [];
+    const length = text.length;
     let from = 0;
-    let last = -1; // where the last character taken as it is starts, which what follows may join
-    while (from < text.length) {
-        asciiRun.lastIndex = from;
-        if (asciiRun.test(text)) {
-            for (; from < asciiRun.lastIndex; ++from)
-                characters.push(text[from]);
-            last = from - 1;
-            continue;
+    while (from < length) {
+        let i = from;
+        let last = -1; // where the last character taken as it is starts, which what follows may join
+        while (i < length) {
+            const unit = text.charCodeAt(i);
+            let next = i + 1;
+            if (unit >= 0x7f) { // ASCII alone: a mark after it goes to Intl.Segmenter
+                if (kindOf(unit) !== 1)
+                    break;
+                while (next < length && kindOf(text.charCodeAt(next)) === 2)
+                    ++next;
+            }
+            characters.push(next === i + 1 ? text[i] : text.slice(i, next));
+            last = i;
+            i = next;
         }
-        simpleCharacter.lastIndex = from;
-        if (simpleCharacter.test(text)) {
-            characters.push(text.slice(from, simpleCharacter.lastIndex));
-            last = from;
-            from = simpleCharacter.lastIndex;
-            continue;
-        }
-        if (last >= 0 && last === from - characters[characters.length - 1].length) {
+        if (i >= length)
+            break;
+        if (last >= 0)
             characters.pop(); // it may join what follows: from its start
-            from = last;
-        }
-        from = segmentFrom(text, from, characters);
-        last = -1;
+        from = segmentFrom(text, last >= 0 ? last : i, characters);
     }
     return characters;
 }
@@ -92,7 +108,14 @@ function segmentFrom(text, from, characters) {
 }
 
 // The first character of `text`.
-export const firstGrapheme = (text) => (text === '' ? '' : segmenter.segment(text).containing(0).segment);
+// (of a window of a long text, but a character longer than the window)
+export function firstGrapheme(text) {
+    if (text === '')
+        return '';
+    const window = text.length > 2 * windowLength ? text.slice(0, windowLength) : text;
+    const first = segmenter.segment(window).containing(0).segment;
+    return first.length === window.length && window !== text ? segmenter.segment(text).containing(0).segment : first;
+}
 
 // Whether `next`, drawn right after the character `before`, joins it
 // (printable ASCII joins nothing of ASCII).
