@@ -106,13 +106,15 @@ export function lastRows(at, echo, columns, rows, characters = null) {
     let count = 0;
     let offset = 0;
     let row = at.row;
-    const end = advance(at, echo, columns, (before, cell, c) => {
-        if (cell !== null && cell.row > row) {
-            row = cell.row;
+    const pen = { row: at.row, column: at.column, cluster: '' };
+    for (const c of parts) { // (a long echo's: no object a character)
+        if (draw(pen, c, columns) > 0 && pen.row > row) {
+            row = pen.row;
             starts[count++ % rows] = offset;
         }
         offset += c.length;
-    }, parts);
+    }
+    const end = { row: pen.row, column: pen.column };
     return { cut: end.row - at.row >= rows ? starts[count % rows] : 0, end };
 }
 
