@@ -207,5 +207,6 @@ export function shown(c) {
     return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
 }
 
-// (Unicode's control characters, Cc, are isControl's; a tab is left.)
-export const shownText = (text) => text.replace(/(?!\t)\p{Cc}/gu, shown);
+// (Unicode's control characters, Cc, are isControl's; a tab is left. A
+// plain expression, for on a long text \p{Cc} takes four times as long.)
+export const shownText = (text) => text.replace(/[\x00-\x08\x0a-\x1f\x7f-\x9f]/g, shown);
