@@ -54,6 +54,22 @@ function kindOf(unit) {
     return kinds[unit];
 }
 
+// A character of two UTF-16 units, one string for each such character:
+// a long line's repeat, so that the line holds each once (V8 shares the
+// strings of a single unit itself). The latest thousands are kept.
+const pairs = new Map();
+function pair(text, i) {
+    const key = text.charCodeAt(i) * 0x10000 + text.charCodeAt(i + 1);
+    let c = pairs.get(key);
+    if (c === undefined) {
+        if (pairs.size >= 4096)
+            pairs.clear();
+        c = text.slice(i, i + 2);
+        pairs.set(key, c);
+    }
+    return c;
+}
+
 export function graphemes(text) {
     if (plainText.test(text))
         return text.split('');
@@ -72,7 +88,7 @@ export function graphemes(text) {
                 while (next < length && kindOf(text.charCodeAt(next)) === 2)
                     ++next;
             }
-            characters.push(next === i + 1 ? text[i] : text.slice(i, next));
+            characters.push(next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next));
             last = i;
             i = next;
         }
