@@ -12,6 +12,9 @@ import { eastAsianWidth } from 'get-east-asian-width';
 const zeroWidth = /^[\p{Mn}\p{Me}\u200b-\u200f\u2060\ufeff]$/u;
 const mark = /^\p{M}$/u;
 const plainText = /^[\x20-\x7e]*$/;
+// Whether `text` is printable ASCII alone, whose characters graphemes()
+// splits into an array of just their number.
+export const isPlainText = (text) => plainText.test(text);
 export const isControl = (codePoint) => codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
 
 // The cells a code point takes: East Asian wide ones and emoji two, marks

@@ -9,7 +9,7 @@
 // the cursor (`lead` is that output's last row of text) and wraps at
 // `columns`, as a terminal wraps it; the terminal's geometry tells where
 // each of its characters is drawn.
-import { firstGrapheme, graphemes, joins, joinsCluster, shownText } from './cell_widths.js';
+import { firstGrapheme, graphemes, isPlainText, joins, joinsCluster, shownText } from './cell_widths.js';
 import { createHistory } from './line_history.js';
 import { advance, createLayout, lastRows, move } from './terminal_geometry.js';
 
@@ -223,7 +223,9 @@ class LineDiscipline {
             const added = graphemes(text);
             if (!this.replaying)
                 this.history.edited(state.cursor, '', text, 0, added.length);
-            state.chars = spliced(state.chars, state.chars.length, state.chars.length, added);
+            // (on an empty line, plain text's characters as they are: no copy)
+            state.chars = state.chars.length === 0 && isPlainText(text) ? added
+                : spliced(state.chars, state.chars.length, state.chars.length, added);
             state.cursor = state.chars.length;
             const shown = shownText(text);
             return this.drawn(shown, shown.length === text.length ? added : null); // no control shown as ^X
