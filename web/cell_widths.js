@@ -73,9 +73,44 @@ function pair(text, i) {
     return c;
 }
 
+// The length of each character of `text` from `from`, where every one
+// is taken as it is (a letter of those scripts with its marks, or ASCII),
+// up to the first that is not; `each(from, to)` is told of each.
+function simpleRun(text, from, each) {
+    const length = text.length;
+    let i = from;
+    while (i < length) {
+        const unit = text.charCodeAt(i);
+        let next = i + 1;
+        if (unit >= 0x7f) { // ASCII alone: a mark after it goes to Intl.Segmenter
+            if (kindOf(unit) !== 1)
+                break;
+            while (next < length && kindOf(text.charCodeAt(next)) === 2)
+                ++next;
+        }
+        each(i, next);
+        i = next;
+    }
+    return i;
+}
+
 export function graphemes(text) {
     if (plainText.test(text))
         return text.split('');
+    // A long text all of such characters: counted, then an array of just
+    // their number (but of more than some 32 million slots, which V8
+    // holds in a dictionary, slow).
+    if (text.length > 4096 && text.length <= 1 << 24) {
+        let count = 0;
+        if (simpleRun(text, 0, () => ++count) === text.length) {
+            const characters = new Array(count);
+            let k = 0;
+            simpleRun(text, 0, (i, next) => {
+                characters[k++] = next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next);
+            });
+            return characters;
+        }
+    }
     const characters = [];
     const length = text.length;
     let from = 0;
