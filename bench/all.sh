@@ -5,7 +5,8 @@
 # docs link to. A part checks its targets with lines of its own,
 #   met: WHAT: FIGURE (target: BOUND)
 #   missed: WHAT: FIGURE (target: BOUND)
-# and fails if one is missed. Once every part has run, the missed targets
+# and fails if one is missed (a line "not yet a target: ..." is an aim
+# shown, no target). Once every part has run, the missed targets
 # and the parts that failed are named again, and the run fails if any did.
 #   bench/all.sh RECORD SIZE RUNS EARLIER_PAGE
 # SIZE is that of each large input, RUNS how many runs of the page its
@@ -67,7 +68,7 @@ as_markdown() {
         }
         /^$/ { if (kind != "") print ""; kind = ""; next }
         /^\|/ { if (kind != "" && kind != "table") print ""; print; kind = "table"; next }
-        /^(met|missed): / { if (kind != "" && kind != "list") print ""; wrap("- " $0, "  "); kind = "list"; next }
+        /^(met|missed|not yet a target): / { if (kind != "" && kind != "list") print ""; wrap("- " $0, "  "); kind = "list"; next }
         { if (kind != "") print ""; wrap($0, ""); kind = "text" }
     '
 }

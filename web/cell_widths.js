@@ -12,16 +12,26 @@ import { eastAsianWidth } from 'get-east-asian-width';
 const zeroWidth = /^[\p{Mn}\p{Me}\u200b-\u200f\u2060\ufeff]$/u;
 const mark = /^\p{M}$/u;
 const plainText = /^[\x20-\x7e]*$/;
+// Whether `text` is printable ASCII alone, whose characters graphemes()
+// splits into an array of just their number.
+export const isPlainText = (text) => plainText.test(text);
 export const isControl = (codePoint) => codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
 
 // The cells a code point takes: East Asian wide ones and emoji two, marks
 // that combine with the character before none.
+// (Of the first plane's, once asked, kept.)
+const widths = new Int8Array(0x10000).fill(-1);
 export function cellWidth(codePoint) {
     if (isControl(codePoint))
         return 0;
     if (codePoint < 0x300)
         return 1;
-    return zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
+    if (codePoint < 0x10000 && widths[codePoint] >= 0)
+        return widths[codePoint];
+    const width = zeroWidth.test(String.fromCodePoint(codePoint)) ? 0 : eastAsianWidth(codePoint);
+    if (codePoint < 0x10000)
+        widths[codePoint] = width;
+    return width;
 }
 
 const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
@@ -35,36 +45,96 @@ const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
 // of the text's length; all of a window's characters but its last, which
 // the window may have cut, are taken.
 const windowLength = 256;
-const asciiRun = /[\x00-\x7e]+/y;
-const simpleCharacter = /(?:[\x00-\x7e\p{sc=Latin}\p{sc=Greek}\p{sc=Cyrillic}\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}])[\p{Mn}\p{Me}]*/uy;
+const simpleBase = /^[\p{sc=Latin}\p{sc=Greek}\p{sc=Cyrillic}\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}]$/u;
+const nonspacingMark = /^[\p{Mn}\p{Me}]$/u;
+// Of each UTF-16 unit, once asked: 1 such a letter, 2 a nonspacing mark, 3 neither (0 not yet known).
+const kinds = new Uint8Array(0x10000);
+function kindOf(unit) {
+    if (kinds[unit] === 0) {
+        const c = String.fromCharCode(unit);
+        kinds[unit] = unit >= 0xd800 && unit < 0xe000 ? 3 : simpleBase.test(c) ? 1 : nonspacingMark.test(c) ? 2 : 3;
+    }
+    return kinds[unit];
+}
+
+// A character of two UTF-16 units, one string for each such character:
+// a long line's repeat, so that the line holds each once (V8 shares the
+// strings of a single unit itself). The latest thousands are kept.
+const pairs = new Map();
+function pair(text, i) {
+    const key = text.charCodeAt(i) * 0x10000 + text.charCodeAt(i + 1);
+    let c = pairs.get(key);
+    if (c === undefined) {
+        if (pairs.size >= 4096)
+            pairs.clear();
+        c = text.slice(i, i + 2);
+        pairs.set(key, c);
+    }
+    return c;
+}
+
+// The length of each character of `text` from `from`, where every one
+// is taken as it is (a letter of those scripts with its marks, or ASCII),
+// up to the first that is not; `each(from, to)` is told of each.
+function simpleRun(text, from, each) {
+    const length = text.length;
+    let i = from;
+    while (i < length) {
+        const unit = text.charCodeAt(i);
+        let next = i + 1;
+        if (unit >= 0x7f) { // ASCII alone: a mark after it goes to Intl.Segmenter
+            if (kindOf(unit) !== 1)
+                break;
+            while (next < length && kindOf(text.charCodeAt(next)) === 2)
+                ++next;
+        }
+        each(i, next);
+        i = next;
+    }
+    return i;
+}
 
 export function graphemes(text) {
     if (plainText.test(text))
         return text.split('');
+    // A long text all of such characters: counted, then an array of just
+    // their number (but of more than some 32 million slots, which V8
+    // holds in a dictionary, slow).
+    if (text.length > 4096 && text.length <= 1 << 24) {
+        let count = 0;
+        if (simpleRun(text, 0, () => ++count) === text.length) {
+            const characters = new Array(count);
+            let k = 0;
+            simpleRun(text, 0, (i, next) => {
+                characters[k++] = next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next);
+            });
+            return characters;
+        }
+    }
     const characters = [];
+    const length = text.length;
     let from = 0;
-    let last = -1; // where the last character taken as it is starts, which what follows may join
-    while (from < text.length) {
-        asciiRun.lastIndex = from;
-        if (asciiRun.test(text)) {
-            for (; from < asciiRun.lastIndex; ++from)
-                characters.push(text[from]);
-            last = from - 1;
-            continue;
+    while (from < length) {
+        let i = from;
+        let last = -1; // where the last character taken as it is starts, which what follows may join
+        while (i < length) {
+            const unit = text.charCodeAt(i);
+            let next = i + 1;
+            if (unit >= 0x7f) { // ASCII alone: a mark after it goes to Intl.Segmenter
+                if (kindOf(unit) !== 1)
+                    break;
+                while (next < length && kindOf(text.charCodeAt(next)) === 2)
+                    ++next;
+            }
+            characters.push(next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next));
+            last = i;
+            i = next;
         }
-        simpleCharacter.lastIndex = from;
-        if (simpleCharacter.test(text)) {
-            characters.push(text.slice(from, simpleCharacter.lastIndex));
-            last = from;
-            from = simpleCharacter.lastIndex;
-            continue;
-        }
-        if (last >= 0 && last === from - characters[characters.length - 1].length) {
+        if (i >= length)
+            break;
+        if (last >= 0)
             characters.pop(); // it may join what follows: from its start
-            from = last;
-        }
-        from = segmentFrom(text, from, characters);
-        last = -1;
+        from = segmentFrom(text, last >= 0 ? last : i, characters);
     }
     return characters;
 }
@@ -92,7 +162,14 @@ function segmentFrom(text, from, characters) {
 }
 
 // The first character of `text`.
-export const firstGrapheme = (text) => (text === '' ? '' : segmenter.segment(text).containing(0).segment);
+// (of a window of a long text, but a character longer than the window)
+export function firstGrapheme(text) {
+    if (text === '')
+        return '';
+    const window = text.length > 2 * windowLength ? text.slice(0, windowLength) : text;
+    const first = segmenter.segment(window).containing(0).segment;
+    return first.length === window.length && window !== text ? segmenter.segment(text).containing(0).segment : first;
+}
 
 // Whether `next`, drawn right after the character `before`, joins it
 // (printable ASCII joins nothing of ASCII).
@@ -184,5 +261,6 @@ export function shown(c) {
     return code < 0x80 ? `^${String.fromCharCode(code ^ 0x40)}` : `^${String.fromCharCode(code - 0x40)}`;
 }
 
-// (Unicode's control characters, Cc, are isControl's; a tab is left.)
-export const shownText = (text) => text.replace(/(?!\t)\p{Cc}/gu, shown);
+// (Unicode's control characters, Cc, are isControl's; a tab is left. A
+// plain expression, for on a long text \p{Cc} takes four times as long.)
+export const shownText = (text) => text.replace(/[\x00-\x08\x0a-\x1f\x7f-\x9f]/g, shown);

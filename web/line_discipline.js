@@ -9,7 +9,7 @@
 // the cursor (`lead` is that output's last row of text) and wraps at
 // `columns`, as a terminal wraps it; the terminal's geometry tells where
 // each of its characters is drawn.
-import { firstGrapheme, graphemes, joins, joinsCluster, shownText } from './cell_widths.js';
+import { firstGrapheme, graphemes, isPlainText, joins, joinsCluster, shownText } from './cell_widths.js';
 import { createHistory } from './line_history.js';
 import { advance, createLayout, lastRows, move } from './terminal_geometry.js';
 
@@ -204,9 +204,8 @@ class LineDiscipline {
         const put = start < from || end > to ? kept + text + chars.slice(to, end).join('') : text;
         if (put !== text)
             added = graphemes(put);
-        const removed = chars.slice(start, end).join('');
-        if (!this.replaying && (removed !== '' || put !== ''))
-            this.history.edited(start, removed, put);
+        if (!this.replaying && (end > start || put !== ''))
+            this.history.edited(start, chars.slice(start, end).join(''), put, end - start, added.length);
         state.chars = spliced(chars, start, end, added);
         let taken = 0;
         let length = 0;
@@ -221,10 +220,12 @@ class LineDiscipline {
         if (text === '')
             return '';
         if (state.cursor === state.chars.length && this.drawnAsItComes(text)) {
-            if (!this.replaying)
-                this.history.edited(state.cursor, '', text);
             const added = graphemes(text);
-            state.chars = spliced(state.chars, state.chars.length, state.chars.length, added);
+            if (!this.replaying)
+                this.history.edited(state.cursor, '', text, 0, added.length);
+            // (on an empty line, plain text's characters as they are: no copy)
+            state.chars = state.chars.length === 0 && isPlainText(text) ? added
+                : spliced(state.chars, state.chars.length, state.chars.length, added);
             state.cursor = state.chars.length;
             const shown = shownText(text);
             return this.drawn(shown, shown.length === text.length ? added : null); // no control shown as ^X

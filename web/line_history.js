@@ -14,15 +14,17 @@ export function createHistory() {
     const done = [];
     const undone = [];
     return {
-        edited(at, removed, inserted) {
+        // `removedCount` and `insertedCount` are the characters of each,
+        // where the caller knows them (a long line's are costly to count).
+        edited(at, removed, inserted, removedCount = count(removed), insertedCount = count(inserted)) {
             undone.length = 0;
             const last = done[done.length - 1];
             if (last && removed === '' && last.removed === '' && at === last.at + last.count) {
                 last.inserted += inserted;
-                last.count += count(inserted);
+                last.count += insertedCount;
                 return;
             }
-            done.push({ at, removed, inserted, count: count(inserted) });
+            done.push({ at, removed, inserted, count: insertedCount, removedCount });
             if (done.length > depth)
                 done.shift();
         },
@@ -39,7 +41,7 @@ export function createHistory() {
             if (!step)
                 return null;
             done.push(step);
-            return { at: step.at, removing: count(step.removed), text: step.inserted };
+            return { at: step.at, removing: step.removedCount, text: step.inserted };
         },
         reset() {
             done.length = 0;

@@ -55,11 +55,16 @@ export function drawText(pen, text, columns, joining = false) {
         }
         return pen;
     }
+    return drawPlain(pen, text.length, text[text.length - 1], columns);
+}
+
+// Draws `count` characters of printable ASCII, the last `last`, a cell each.
+function drawPlain(pen, count, last, columns) {
     const first = pen.column === columns ? (pen.row + 1) * columns : pen.row * columns + pen.column;
-    const last = first + text.length - 1; // where the last one is drawn
-    pen.row = Math.floor(last / columns);
-    pen.column = last - pen.row * columns + 1;
-    pen.cluster = text[text.length - 1];
+    const end = first + count - 1; // where the last one is drawn
+    pen.row = Math.floor(end / columns);
+    pen.column = end - pen.row * columns + 1;
+    pen.cluster = last;
     return pen;
 }
 
@@ -106,13 +111,15 @@ export function lastRows(at, echo, columns, rows, characters = null) {
     let count = 0;
     let offset = 0;
     let row = at.row;
-    const end = advance(at, echo, columns, (before, cell, c) => {
-        if (cell !== null && cell.row > row) {
-            row = cell.row;
+    const pen = { row: at.row, column: at.column, cluster: '' };
+    for (const c of parts) { // (a long echo's: no object a character)
+        if (draw(pen, c, columns) > 0 && pen.row > row) {
+            row = pen.row;
             starts[count++ % rows] = offset;
         }
         offset += c.length;
-    }, parts);
+    }
+    const end = { row: pen.row, column: pen.column };
     return { cut: end.row - at.row >= rows ? starts[count % rows] : 0, end };
 }
 
@@ -125,13 +132,18 @@ function plainCut(at, echo, columns, rows) {
     return row > 0 ? row * columns - first : 0;
 }
 
+const isPlain = (c) => c.length === 1 && c.charCodeAt(0) >= 0x20 && c.charCodeAt(0) < 0x7f;
+
 // Draws characters `from` up to `to` of `line` with the pen, the first of
 // the line joining the pen's where it may.
 function drawChars(pen, line, from, to) {
-    const text = line.chars.slice(from, to).join('');
-    if (/^[\x20-\x7e]*$/.test(text))
-        return drawText(pen, text, line.columns);
-    for (let i = from; i < Math.min(to, line.chars.length); ++i) {
+    const end = Math.min(to, line.chars.length);
+    let plain = from;
+    while (plain < end && isPlain(line.chars[plain]))
+        ++plain;
+    if (plain === end)
+        return end > from ? drawPlain(pen, end - from, line.chars[end - 1], line.columns) : pen;
+    for (let i = from; i < end; ++i) {
         const c = line.chars[i];
         if (isControl(c.codePointAt(0)) && c !== '\t')
             drawText(pen, shown(c), line.columns);
