@@ -2,14 +2,15 @@
 // Firefox: the worked example typed a key at a time, Run again between
 // runs, each page in a tab of its own, their runs taking turns; the heap
 // after a collection (in Chromium the script's and the browser's own
-// objects, in Firefox the page's zone) after ten runs and after RUNS, and
-// the growth between them, a line for each page in each browser. The heap
-// is read every ten runs, and the growth is that of the straight line
-// through the readings that one far off cannot tilt: in Firefox, where a
-// collection can only be brought on, a reading moves by some 5% from one
-// to the next, and the line holds where two readings would not. The first page's growth in
-// each browser has a target, a line that says whether it met it; the
-// script exits with status 1 if one missed.
+// objects, with V8's compilers off (below), in Firefox the page's zone)
+// after ten runs and after RUNS, and the growth between them, a line for
+// each page in each browser. The heap is read every ten runs, and the
+// growth is that of the straight line through the readings that one far off
+// cannot tilt: in Firefox, where a collection can only be brought on, a
+// reading moves by some 5% from one to the next, and the line holds where
+// two readings would not. The first page's growth in each browser has a
+// target, a line that says whether it met it; the script exits with status
+// 1 if one missed.
 //   [RUNS=300] node bench/many_runs.mjs PAGE...
 import { basename } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -86,8 +87,14 @@ function hearing() {
     };
 }
 
+// Chromium runs the page in V8's interpreter alone: with its compilers
+// on, the heap grows for some hundreds of runs by the code they make of
+// the page's hot functions, 9% from run 20 to run 300 for d8a3120's page
+// as for this one, and less with each run, which is the compilers' and
+// hides what a run leaves.
+const interpreterOnly = '--js-flags=--no-opt --no-maglev --no-sparkplug';
 const inChromium = {
-    browser: chromium,
+    browser: { ...chromium, options: { ...chromium.options, args: [...chromium.options.args, interpreterOnly] } },
     async open(tab) {
         const cdp = await tab.createCDPSession();
         const page = hearing();
