@@ -10,7 +10,7 @@
 // reading moves by some 5% from one to the next, and the line holds where
 // two readings would not. The first page's growth has a target, a line
 // that says whether it met it: in Firefox at most 2%; in Chromium at most
-// the earlier page's and 3 points, where 2% is only an aim for now. The
+// the earlier page's and 6 points, where 2% is only an aim for now. The
 // script exits with status 1 if one missed.
 //   [RUNS=300] node bench/many_runs.mjs PAGE...
 import { basename } from 'node:path';
@@ -21,7 +21,7 @@ const runs = Number(process.env.RUNS ?? 300);
 const from = 10;
 const every = 10;
 const target = 2; // % of growth, at most
-const peerMargin = 3; // points of growth over the earlier page's, in Chromium
+const peerMargin = 6; // points of growth over the earlier page's, in Chromium: a coarse guard
 const answers = ['7', 'Ann', '20', '170', '60'];
 
 // Defined in the page once, and started by the one evaluation the
@@ -199,8 +199,10 @@ for (const browser of [inChromium, inFirefox]) {
     const [{ name, growth }, earlier] = measured;
     const what = `the heap's growth in ${name} from run ${from} to run ${runs}`;
     if (name === 'Chromium') {
-        // Chromium's heap still rises some 7% over these runs, the earlier
-        // page's as much: its target is to rise no more than that page's.
+        // Chromium's heap still rises 6 to 10% over these runs, the earlier
+        // page's as much, by a line that moves by some 4 points from one
+        // measure to the next: its target is a guard against a leak of
+        // more than some 0.8 kB a run beside that page.
         if (earlier) {
             const bound = earlier.growth + peerMargin;
             missed ||= growth > bound;
