@@ -27,8 +27,8 @@ export class TerminalWidth {
         this.spacing = spacingSample(container);
         this.refit = null; // the fit that waits for a resize to settle
         window.addEventListener('resize', () => this.fitLater());
-        this.spacedWidth = null;
-        new ResizeObserver(([{ contentRect }]) => this.spacingResized(contentRect.width)).observe(this.spacing);
+        this.fittedSpacing = null; // the sample's spacing at the size the terminal was last fitted with
+        new ResizeObserver(() => this.spacingResized()).observe(this.spacing);
     }
 
     // A fit that waits is made now, for the run to start at the width the
@@ -50,11 +50,13 @@ export class TerminalWidth {
             this.resized(columns);
     }
 
-    // The sample's first size is the one the terminal was fitted with.
-    spacingResized(width) {
-        if (this.spacedWidth !== null && width !== this.spacedWidth)
+    // The sample changed size: a style sheet that spaces text came or went,
+    // or a fit tried its sizes. Only a spacing other than the one the
+    // terminal was last fitted with asks for a fit, whether the style sheet
+    // came before the sample was first observed or after.
+    spacingResized() {
+        if (this.sampleSpacing() !== this.fittedSpacing)
             this.fitLater();
-        this.spacedWidth = width;
     }
 
     fitLater() {
@@ -112,12 +114,18 @@ export class TerminalWidth {
     columnsAt(size) {
         const { terminal } = this;
         terminal.options.fontSize = size;
-        terminal.options.letterSpacing = this.spacingAt(size) * window.devicePixelRatio; // the terminal's, in the screen's pixels
+        this.fittedSpacing = this.spacingAt(size);
+        terminal.options.letterSpacing = this.fittedSpacing * window.devicePixelRatio; // the terminal's, in the screen's pixels
         return this.fit.proposeDimensions()?.cols ?? widestLine;
     }
 
     spacingAt(size) {
         this.spacing.style.fontSize = `${size}px`;
+        return this.sampleSpacing();
+    }
+
+    // The letter and word spacing of the sample at the size it has.
+    sampleSpacing() {
         const { letterSpacing, wordSpacing } = getComputedStyle(this.spacing);
         return (parseFloat(letterSpacing) || 0) + (parseFloat(wordSpacing) || 0);
     }
