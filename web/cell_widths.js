@@ -94,6 +94,9 @@ function simpleRun(text, from, each) {
     return i;
 }
 
+// The character of `text` from `i` to `next`, a two-unit one shared.
+const character = (text, i, next) => (next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next));
+
 export function graphemes(text) {
     if (plainText.test(text))
         return text.split('');
@@ -106,7 +109,7 @@ export function graphemes(text) {
             const characters = new Array(count);
             let k = 0;
             simpleRun(text, 0, (i, next) => {
-                characters[k++] = next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next);
+                characters[k++] = character(text, i, next);
             });
             return characters;
         }
@@ -115,21 +118,11 @@ export function graphemes(text) {
     const length = text.length;
     let from = 0;
     while (from < length) {
-        let i = from;
         let last = -1; // where the last character taken as it is starts, which what follows may join
-        while (i < length) {
-            const unit = text.charCodeAt(i);
-            let next = i + 1;
-            if (unit >= 0x7f) { // ASCII alone: a mark after it goes to Intl.Segmenter
-                if (kindOf(unit) !== 1)
-                    break;
-                while (next < length && kindOf(text.charCodeAt(next)) === 2)
-                    ++next;
-            }
-            characters.push(next === i + 1 ? text[i] : next === i + 2 ? pair(text, i) : text.slice(i, next));
-            last = i;
-            i = next;
-        }
+        const i = simpleRun(text, from, (start, next) => {
+            characters.push(character(text, start, next));
+            last = start;
+        });
         if (i >= length)
             break;
         if (last >= 0)
